@@ -1,0 +1,22 @@
+// The serial port driver: the caller's line opened for COM1-COM4, a receive
+// ring of 1024 bytes filled by the line pump with the XON/XOFF rules, carrier
+// detection, and closing without hanging up.
+#pragma once
+
+#include <cstdint>
+
+namespace door::io {
+
+void OpenPort(int port);
+void ClosePort();
+void SetLineParams(std::int32_t rate, int dataBits, int parity, int stopBits);
+void SetBaudRate(std::int32_t rate);
+void SetLineFormat(int dataBits, int parity, int stopBits);
+void SetFifo(int level);
+bool ByteWaiting();
+std::uint8_t ReceiveByte();
+bool CarrierDetect();
+// The XOFF-received flag the transmit path honours.
+bool XoffReceived();
+
+}  // namespace door::io

@@ -1,0 +1,13 @@
+#include "door/setup/door_session.h"
+
+#include "platform/testing.h"
+
+namespace door {
+
+DoorSessionRecord DoorSession;
+
+namespace {
+const bool registered = platform::OnReset([] { DoorSession = DoorSessionRecord{}; });
+}
+
+}  // namespace door

@@ -1,0 +1,43 @@
+// DoorSession: what the door learnt at start-up about the caller, the line and
+// the installation. Filled by door start-up and the drop-file readers, read by
+// the whole program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace door {
+
+struct StartTimeOfDay {
+  std::uint16_t hour = 0, minute = 0, second = 0;
+};
+
+struct DoorSessionRecord {
+  std::string UserName;        // caller's full name
+  std::string FirstName;       // UserName before its first blank
+  std::string DoorTitle;       // centred on the status line
+  std::string Location;
+  std::string Phone;
+  std::string Alias;
+  std::uint8_t AnsiOn = 1;     // colour and cursor output only when 1
+  std::int16_t SecurityLevel = 0;
+  std::int32_t BaudRate = 0;   // 0 = local session
+  std::int16_t TimeLimit = 60; // minutes from StartTime
+  std::uint8_t ErrorCorrected = 0;
+  std::int16_t NodeNumber = 1;
+  std::int16_t ComPort = 0;    // 1-4, 0 = none
+  std::string DropPath;        // ends in "\" after start-up
+  std::string BbsName;
+  std::string SysopName;
+  std::int32_t LockedRate = 0;
+  std::int16_t IrqOverride = 0;
+  StartTimeOfDay StartTime;
+  std::uint8_t StatusLineOn = 1;
+  std::uint8_t StatusHelp = 0;
+  std::uint8_t CtsFlow = 1;
+  std::uint8_t XonXoffFlow = 1;
+};
+
+extern DoorSessionRecord DoorSession;
+
+}  // namespace door

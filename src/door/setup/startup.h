@@ -1,0 +1,26 @@
+// Door start-up: the command line, the door lines (1-5) of the configuration
+// file, the local logon or the drop file, the caller's line, the start time
+// and the local screen with its status line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace door {
+
+// The door layer's initialisation; runs once before the game's own start-up.
+void DoorStartup();
+
+// Command line, door lines of the configuration file, local logon or the
+// drop-file reader. Ends the program (exit code 0) with a console message on
+// any failure.
+void ReadDoorConfig();
+
+// Upper-case copy (letters a-z only).
+std::string UpperText(std::string_view text);
+
+// Writes a start-up failure to the local console (two BELs, the message, a line
+// end) and ends the program with exit code 0.
+[[noreturn]] void StartupFailure(std::string_view message);
+
+}  // namespace door

@@ -1,0 +1,22 @@
+// The game screen: the fixed template with the board and the panel, and the
+// operations that change single cells, the status fields and the messages.
+#pragma once
+
+namespace keno {
+
+struct CellPos {
+  int col, row;
+};
+
+void DrawBoardScreen();
+void RedrawGameScreen();
+void ShowMoney();
+void ShowStatusFields();
+CellPos CellPosition(int n);
+void ShowPicks();
+void ClearBoardMarks();
+void ClearMessages();
+// Writes board number n at its cell in the given colours.
+void WriteCell(int n, int fore, int back);
+
+}  // namespace keno

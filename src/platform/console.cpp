@@ -1,0 +1,43 @@
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/cp437.h"
+#include "platform/program.h"
+
+namespace platform {
+
+void ConsoleMessage(std::string_view cp437) {
+  const std::string text = Cp437ToUtf8(cp437);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(2, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string ConsoleReadLine() {
+  // Byte by byte, so that nothing typed after the line end is taken from the
+  // terminal before the key input takes it over.
+  std::string utf8;
+  for (;;) {
+    char c;
+    const ssize_t n = read(0, &c, 1);
+    if (n < 0 && errno == EINTR) {
+      CheckTerminate();
+      continue;
+    }
+    if (n <= 0) EndProgram(0);
+    if (c == '\n') break;
+    if (c != '\r') utf8 += c;
+  }
+  std::string line = Utf8ToCp437(utf8);
+  if (line.size() > 255) line.resize(255);
+  return line;
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// The plain console used before the screen is set up: start-up errors, the
+// local logon prompt and the locked-rate notice go to standard error as UTF-8;
+// the local logon reads the sysop's name from standard input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes CP437 text to standard error, translated to UTF-8.
+void ConsoleMessage(std::string_view cp437);
+
+// Reads one line from standard input (without its line end) as CP437, at most
+// 255 characters kept. At end of input the run ends with exit code 0.
+std::string ConsoleReadLine();
+
+}  // namespace platform

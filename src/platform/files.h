@@ -1,0 +1,99 @@
+// The DOS file services on a POSIX file system. DOS paths from configuration
+// and drop files are mapped ("\" to "/", a drive letter dropped) and looked up
+// without regard to case; each failing operation ends the run through the
+// run-time error path with the DOS or run-time error number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// DOS and run-time error numbers.
+namespace dos {
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int TooManyOpenFiles = 4;
+constexpr int AccessDenied = 5;
+constexpr int InvalidHandle = 6;
+constexpr int DiskReadError = 100;
+constexpr int DiskWriteError = 101;
+constexpr int FileNotOpen = 103;
+constexpr int InvalidNumericFormat = 106;
+}  // namespace dos
+
+// The DOS error number for an errno value; `fallback` for anything unnamed.
+int DosErrorFromErrno(int err, int fallback);
+
+// "C:\BBS\DOOR.SYS" -> "/BBS/DOOR.SYS"; "DATA\X.TXT" -> "DATA/X.TXT".
+std::string MapDosPath(std::string_view dosPath);
+
+// The POSIX path of a DOS name: mapped, then each component that does not exist
+// as spelled replaced by the one directory entry that matches it without
+// regard to case. Components that match nothing are kept as spelled.
+std::string ResolvePath(std::string_view dosPath);
+
+// DOS directory search (find first, every attribute): true when an entry
+// matches. The last component may hold the wildcards "*" and "?" ("*.*" matches
+// every name, and the "." entry of a directory); names compare without regard
+// to case.
+bool FileFound(std::string_view pattern);
+
+// DOS open modes: bits 0-2 the access (0 read, 1 write, 2 read/write), bits
+// 4-6 the sharing, which POSIX does not enforce; only the access is used.
+namespace openmode {
+constexpr std::uint8_t ReadOnlyDenyNone = 64;
+constexpr std::uint8_t ReadWriteDenyNone = 66;
+constexpr std::uint8_t ReadWriteDenyWrite = 34;
+constexpr std::uint8_t ReadWriteCompat = 2;
+}  // namespace openmode
+
+// An open DOS file handle. A file created with CreateReplacing is written to a
+// temporary file beside it and takes its name only when closed, so readers and
+// a crash never see it half-written.
+struct DosFile {
+  int fd = -1;
+  std::string path;      // the POSIX path the file has (or will have)
+  std::string tempPath;  // non-empty while a replacing create is being written
+};
+
+// Each returns 0 or the DOS error number, and never ends the run.
+int TryOpen(DosFile& f, std::string_view name, std::uint8_t openMode);
+int TryCreate(DosFile& f, std::string_view name);
+
+// The same, ending the run with the error number on failure.
+void OpenFile(DosFile& f, std::string_view name, std::uint8_t openMode);
+void CreateFile(DosFile& f, std::string_view name);             // truncates
+void CreateReplacing(DosFile& f, std::string_view name);        // atomic on close
+void OpenForAppend(DosFile& f, std::string_view name);          // creates when missing
+// Creates the file only when it does not exist yet (O_EXCL); false when it does.
+bool CreateExclusive(DosFile& f, std::string_view name);
+
+// Reads up to n bytes at the current position; returns how many (0 at end).
+std::size_t ReadBytes(DosFile& f, void* buffer, std::size_t n);
+// Reads exactly n bytes at byte offset `offset`; a short read is error 100.
+void ReadAt(DosFile& f, std::int64_t offset, void* buffer, std::size_t n);
+// Writes all n bytes (retrying short writes); failure or no space is error 101.
+void WriteBytes(DosFile& f, const void* buffer, std::size_t n);
+void WriteAt(DosFile& f, std::int64_t offset, const void* buffer, std::size_t n);
+std::int64_t FileSize(DosFile& f);
+// Flushes the file to the disk (fsync).
+void SyncFile(DosFile& f);
+// Closes the file; a replacing create takes its name now. Failure: error 101.
+void CloseFile(DosFile& f);
+// Closes without completing a replacing create (its temporary file is removed).
+void AbandonFile(DosFile& f);
+
+// Byte-range record locks (write locks on exactly [offset, offset + length),
+// never waiting): false when another open file holds an overlapping lock.
+bool LockRange(DosFile& f, std::int64_t offset, std::int64_t length);
+bool UnlockRange(DosFile& f, std::int64_t offset, std::int64_t length);
+
+// Deletes a file; ends the run with the error number on failure.
+void EraseFile(std::string_view name);
+
+// Whether byte-range locks work on files of the current directory.
+bool RecordLockingWorks();
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// The high-score file HISCORE.DAT: one 562-byte record with the all-time and
+// last month's high scorers, the maintenance dates, the jackpot and this
+// month's table of the ten best players.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace scores {
+
+struct ScoreEntry {
+  std::string name;      // max 30
+  std::string lastDate;  // max 8
+  std::uint8_t daysPlayed = 0;
+  std::int16_t totalGames = 0;
+  std::int32_t money = 0;
+};
+
+struct HighScoreRecord {
+  std::string monthDate;  // max 8
+  std::string dayDate;    // max 8
+  std::string allTimeName;
+  std::int32_t allTimeMoney = 0;
+  std::string lastMonthName;
+  std::int32_t lastMonthMoney = 0;
+  std::int32_t jackpot = 0;
+  ScoreEntry entries[11];  // 1..10 used
+};
+
+constexpr int kHighScoreRecordSize = 562;
+
+extern HighScoreRecord HighScores;
+
+void EncodeHighScores(const HighScoreRecord& rec, unsigned char out[kHighScoreRecordSize]);
+HighScoreRecord DecodeHighScores(const unsigned char in[kHighScoreRecordSize]);
+
+void LoadHighScores();
+void CreateHighScores();
+void SaveHighScores();
+void ClearScoreTable();
+void CloseMonthScores();
+
+}  // namespace scores

@@ -1,0 +1,22 @@
+// Screen and prompt helpers: text placed at a column and row in a colour,
+// yes/no and continue prompts, pauses, numbers with commas, ordinal suffixes.
+// On a RIPscrip terminal positions and colours are composed here as ANSI text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace session {
+
+void PlaceCursor(int col, int row);
+void ApplyColor(int fore, int back);
+void PrintAt(int col, int row, int fore, int back, std::string_view text);
+bool AskYesNo(std::string_view prompt, int col, int row, int textColor, int keyColor, int back);
+char AskMore();
+void PauseMs(unsigned ms);
+void PauseOrKey(int ms);
+std::string CommaNumber(std::int32_t n);
+std::string OrdinalSuffix(int day);
+
+}  // namespace session
