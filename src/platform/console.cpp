@@ -6,10 +6,31 @@
 
 #include "platform/cp437.h"
 #include "platform/program.h"
+#include "platform/testing.h"
 
 namespace platform {
 
+namespace {
+
+std::string* capturedOutput = nullptr;
+std::string scriptedInput;
+std::size_t scriptedInputPos = 0;
+
+const bool registered = OnReset([] { CaptureConsoleForTest(nullptr); });
+
+}  // namespace
+
+void CaptureConsoleForTest(std::string* output, std::string_view input) {
+  capturedOutput = output;
+  scriptedInput.assign(input);
+  scriptedInputPos = 0;
+}
+
 void ConsoleMessage(std::string_view cp437) {
+  if (capturedOutput != nullptr) {
+    capturedOutput->append(cp437);
+    return;
+  }
   const std::string text = Cp437ToUtf8(cp437);
   std::size_t done = 0;
   while (done < text.size()) {
@@ -21,6 +42,14 @@ void ConsoleMessage(std::string_view cp437) {
 }
 
 std::string ConsoleReadLine() {
+  if (capturedOutput != nullptr) {
+    const std::size_t end = scriptedInput.find('\n', scriptedInputPos);
+    if (end == std::string::npos) EndProgram(0);
+    std::string line = scriptedInput.substr(scriptedInputPos, end - scriptedInputPos);
+    scriptedInputPos = end + 1;
+    if (line.size() > 255) line.resize(255);
+    return line;
+  }
   // Byte by byte, so that nothing typed after the line end is taken from the
   // terminal before the key input takes it over.
   std::string utf8;

@@ -15,4 +15,11 @@ void ConsoleMessage(std::string_view cp437);
 // 255 characters kept. At end of input the run ends with exit code 0.
 std::string ConsoleReadLine();
 
+// For tests: while `output` is set, ConsoleMessage appends its CP437 text to
+// *output instead of writing to standard error, and ConsoleReadLine takes its
+// lines from `input` (CP437, each ending in "\n"; when it is used up the run
+// ends with exit code 0, as at the end of standard input). nullptr goes back
+// to the real console; every test starts there.
+void CaptureConsoleForTest(std::string* output, std::string_view input = {});
+
 }  // namespace platform
