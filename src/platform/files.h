@@ -1,9 +1,14 @@
 // The DOS file services on a POSIX file system. DOS paths from configuration
 // and drop files are mapped ("\" to "/", a drive letter dropped) and looked up
 // without regard to case; each failing operation ends the run through the
-// run-time error path with the DOS or run-time error number.
+// run-time error path with the DOS or run-time error number. The Try forms
+// return that number instead, for callers that report errors themselves.
+//
+// A directory opened where a file is expected is refused at the open with 5
+// ("File access denied."), so it never turns into read errors later.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,21 +22,26 @@ constexpr int PathNotFound = 3;
 constexpr int TooManyOpenFiles = 4;
 constexpr int AccessDenied = 5;
 constexpr int InvalidHandle = 6;
+constexpr int InvalidAccessCode = 12;
 constexpr int DiskReadError = 100;
 constexpr int DiskWriteError = 101;
 constexpr int FileNotOpen = 103;
+constexpr int FileNotOpenForInput = 104;
+constexpr int FileNotOpenForOutput = 105;
 constexpr int InvalidNumericFormat = 106;
 }  // namespace dos
 
 // The DOS error number for an errno value; `fallback` for anything unnamed.
 int DosErrorFromErrno(int err, int fallback);
 
-// "C:\BBS\DOOR.SYS" -> "/BBS/DOOR.SYS"; "DATA\X.TXT" -> "DATA/X.TXT".
+// "C:\BBS\DOOR.SYS" -> "/BBS/DOOR.SYS"; "DATA\X.TXT" -> "DATA/X.TXT". A name
+// ends at its first zero byte, as a DOS name does.
 std::string MapDosPath(std::string_view dosPath);
 
 // The POSIX path of a DOS name: mapped, then each component that does not exist
 // as spelled replaced by the one directory entry that matches it without
-// regard to case. Components that match nothing are kept as spelled.
+// regard to case (the first in byte order should several match). Components
+// that match nothing are kept as spelled.
 std::string ResolvePath(std::string_view dosPath);
 
 // DOS directory search (find first, every attribute): true when an entry
@@ -58,11 +68,23 @@ struct DosFile {
   std::string tempPath;  // non-empty while a replacing create is being written
 };
 
-// Each returns 0 or the DOS error number, and never ends the run.
+// Each returns 0 or the DOS error number, and never ends the run. On failure
+// the file stays closed.
 int TryOpen(DosFile& f, std::string_view name, std::uint8_t openMode);
 int TryCreate(DosFile& f, std::string_view name);
+int TryCreateReplacing(DosFile& f, std::string_view name);
+int TryOpenForAppend(DosFile& f, std::string_view name);
+// Reads up to n bytes into `got` (fewer only at the end of the file).
+int TryRead(DosFile& f, void* buffer, std::size_t n, std::size_t& got);
+// Writes all n bytes.
+int TryWrite(DosFile& f, const void* buffer, std::size_t n);
+// Closes the file (a replacing create takes its name now). The handle is
+// released even when the close fails; a replacing create that fails leaves
+// the old file as it was.
+int TryClose(DosFile& f);
 
-// The same, ending the run with the error number on failure.
+// The same, ending the run with the error number on failure. A replacing
+// create whose write or close fails is abandoned first.
 void OpenFile(DosFile& f, std::string_view name, std::uint8_t openMode);
 void CreateFile(DosFile& f, std::string_view name);             // truncates
 void CreateReplacing(DosFile& f, std::string_view name);        // atomic on close
@@ -83,10 +105,13 @@ void SyncFile(DosFile& f);
 // Closes the file; a replacing create takes its name now. Failure: error 101.
 void CloseFile(DosFile& f);
 // Closes without completing a replacing create (its temporary file is removed).
+// Never ends the run; does nothing to a closed file.
 void AbandonFile(DosFile& f);
 
 // Byte-range record locks (write locks on exactly [offset, offset + length),
-// never waiting): false when another open file holds an overlapping lock.
+// never waiting): false when another open file holds an overlapping lock, or
+// when the request cannot be made at all (an empty range, a file not open for
+// writing).
 bool LockRange(DosFile& f, std::int64_t offset, std::int64_t length);
 bool UnlockRange(DosFile& f, std::int64_t offset, std::int64_t length);
 

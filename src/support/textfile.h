@@ -1,10 +1,15 @@
 // Shared-mode text files: text files over DOS file handles whose open uses the
 // process-wide open mode, so that several nodes can have the same file open.
+// Text is moved in blocks of 128 bytes: written text reaches the file when the
+// block is full or the file is closed, so a 300-byte file is written as 128,
+// 128 and 44 bytes. No end-of-file mark is written, and a byte 26 is read like
+// any other byte.
 // Reading follows the run time's text rules: a line ends at CR LF, LF or CR;
 // only the first 255 characters of a line are kept; a number is read after
 // skipping blanks and line ends. A failed operation either ends the run with
 // its error number (checked) or is remembered in the file (unchecked: the rest
-// of the reads do nothing and IoResult tells the error).
+// of the operations do nothing and IoResult tells the error). Closing always
+// releases the handle, even with an error kept.
 #pragma once
 
 #include <cstdint>
@@ -22,19 +27,19 @@ struct SharedText {
   platform::DosFile file;
   std::string name;
   enum class Mode { Closed, Input, Output } mode = Mode::Closed;
-  char buffer[128];
-  int position = 0;  // next byte to take or put
-  int end = 0;       // valid bytes when reading
-  bool atEof = false;
+  char buffer[128] = {};
+  int position = 0;     // next byte to take or put
+  int end = 0;          // valid bytes when reading
   bool checked = true;  // failures end the run (true) or are kept in `error`
-  bool replacing = false;
   int error = 0;
 };
 
+// Binds the file to a DOS name; the file is closed and checked.
 void AssignShared(SharedText& f, std::string_view name);
 
-// Open for reading with OpenMode; create (truncating); create replacing (the
-// new content takes the name when the file is closed); append (creating).
+// Open for reading with OpenMode's access; create (truncating); create
+// replacing (the new content takes the name when the file is closed, and a
+// failed write leaves the old file); append (creating a missing file).
 void ResetShared(SharedText& f);
 void RewriteShared(SharedText& f);
 void RewriteReplacing(SharedText& f);
@@ -44,9 +49,13 @@ void AppendShared(SharedText& f);
 void SetChecked(SharedText& f, bool checked);
 int IoResult(SharedText& f);
 
+// True at the end of the file (and while an unchecked error is kept).
 bool Eof(SharedText& f);
 std::string ReadLineText(SharedText& f);            // the rest of the line, max 255
-std::int32_t ReadNumber(SharedText& f);              // skips blanks and line ends; rest of line skipped
+// Skips blanks, tabs and line ends, reads an optionally signed 32-bit decimal
+// number ending at a blank, tab or line end, then skips the rest of its line.
+// Anything else is error 106; the end of the file is error 100.
+std::int32_t ReadNumber(SharedText& f);
 void SkipLine(SharedText& f);
 void WriteText(SharedText& f, std::string_view text);
 void WriteLine(SharedText& f, std::string_view text);  // text + CR LF
