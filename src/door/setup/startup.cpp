@@ -1,0 +1,160 @@
+#include "door/setup/startup.h"
+
+#include <string>
+
+#include "door/io/keys.h"
+#include "door/io/serial.h"
+#include "door/io/shutdown.h"
+#include "door/io/statusline.h"
+#include "door/setup/door_session.h"
+#include "door/setup/dropfiles.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/cp437.h"
+#include "platform/line.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "support/textfile.h"
+
+namespace door {
+
+namespace {
+
+constexpr char kBells[] = "\a\a";
+constexpr char kLineEnd[] = "\n";  // the console is the sysop's terminal (standard error)
+
+// A command-line parameter as CP437 text for a console message (the command
+// line itself is UTF-8, as everything on the Linux side is).
+std::string ParamText(int n) { return platform::Utf8ToCp437(platform::ParamStr(n)); }
+
+// The second parameter as the nonstandard IRQ: a decimal number, 0 when it is
+// not one (so "/L" keeps the standard IRQ). A number too large for any IRQ
+// stays too large instead of wrapping into the range 0-15.
+long IrqParameter(std::string_view text) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  if (i == text.size()) return 0;
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    if (value < 1000000) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+// Reads the door lines 1-5 of the configuration file and returns line 1, the
+// BBS type. Missing lines read as empty texts, and a file that ends before the
+// number of line 5 gives 0. A read that fails (line 5 not a number) is kept in
+// the file and reported once, after it is closed.
+std::string ReadDoorLines(const std::string& configName) {
+  support::SharedText config;
+  support::AssignShared(config, configName);
+  support::SetChecked(config, false);
+  const std::uint8_t savedMode = support::OpenMode;
+  support::OpenMode = platform::openmode::ReadOnlyDenyNone;  // other nodes may hold it open
+  support::ResetShared(config);
+  support::OpenMode = savedMode;
+  if (support::IoResult(config) != 0)
+    StartupFailure(std::string("■ ERROR: Unable to open file '"_cp) + ParamText(1) + "'!");
+
+  std::string bbsType = support::ReadLineText(config);
+  DoorSession.DropPath = support::ReadLineText(config);
+  DoorSession.BbsName = support::ReadLineText(config);
+  DoorSession.SysopName = support::ReadLineText(config);
+  DoorSession.LockedRate = support::ReadNumber(config);
+  int error = support::IoResult(config);
+  if (error == platform::dos::DiskReadError && support::Eof(config)) {
+    error = 0;  // the file ends before line 5: the port is not locked
+    DoorSession.LockedRate = 0;
+  }
+  support::CloseShared(config);
+  if (support::IoResult(config) != 0) error = 1;
+  if (error != 0) StartupFailure(std::string("■ Error in configuration file '"_cp) + ParamText(1) + "'!");
+  return bbsType;
+}
+
+void LocalLogon() {
+  platform::ConsoleMessage(std::string("■ Local Logon"_cp) + kLineEnd);
+  do {
+    platform::ConsoleMessage("■ Please enter your name: "_cp);
+    DoorSession.UserName = platform::ConsoleReadLine();
+  } while (DoorSession.UserName.empty());
+}
+
+void ReadDropFile(const std::string& bbsType) {
+  if (bbsType == "GAP") return ReadDoorSys();
+  if (bbsType == "PCB") return ReadPcboardSys();
+  if (bbsType == "SF") return ReadSfdoors();
+  if (bbsType == "RBBS") return ReadDorinfo();
+  if (bbsType == "WC") return ReadCallinfo();
+  if (bbsType == "TRIBBS") return ReadTribbsSys();
+  if (bbsType == "WWIV") return ReadChainTxt();
+  StartupFailure(std::string("■ Error in configuration--invalid BBS type '"_cp) + bbsType + "'!");
+}
+
+void PrepareLocalScreen() {
+  platform::OpenSysopTerminal(!platform::LineIsStdio());
+  platform::SetWindow(1, 1, platform::kScreenCols, platform::kScreenRows);
+  platform::Screen.attr = 7;
+  platform::ClearWindow();
+  platform::SetWindow(1, 1, platform::kScreenCols, 23);  // rows 24-25 are the status line's
+  io::DrawStatusLine(true);
+}
+
+}  // namespace
+
+std::string UpperText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+void StartupFailure(std::string_view message) {
+  platform::ConsoleMessage(std::string(kBells) + std::string(message) + kLineEnd);
+  platform::EndProgram(0);
+}
+
+void ReadDoorConfig() {
+  if (platform::ParamCount() < 1)
+    StartupFailure("■ ERROR: Config file name not specified on command line!"_cp);
+  const std::string bbsType = ReadDoorLines(platform::ParamStr(1));
+
+  if (platform::ParamCount() >= 2 && UpperText(platform::ParamStr(2)) == "/L") {
+    LocalLogon();
+    return;
+  }
+  if (DoorSession.DropPath.empty() || DoorSession.DropPath.back() != '\\') DoorSession.DropPath += '\\';
+  ReadDropFile(UpperText(bbsType));
+  if (DoorSession.LockedRate != 0)
+    platform::ConsoleMessage(std::string("■ Serial port locked at: "_cp) + std::to_string(DoorSession.LockedRate) + kLineEnd);
+}
+
+void DoorStartup() {
+  io::DetectMultitasker();
+  platform::AddExitProc(io::DoorExit);
+  platform::InstallSignalHandlers();
+  ReadDoorConfig();
+
+  const std::size_t blank = DoorSession.UserName.find(' ');
+  DoorSession.FirstName = DoorSession.UserName.substr(0, blank);
+
+  if (platform::ParamCount() >= 2) {
+    const long irq = IrqParameter(platform::ParamStr(2));
+    if (irq < 0 || irq > 15) StartupFailure("■ ERROR: Invalid Nonstandard IRQ!"_cp);
+    DoorSession.IrqOverride = static_cast<std::int16_t>(irq);
+  }
+
+  io::OpenPort(DoorSession.ComPort);
+  io::SetLineParams(DoorSession.LockedRate != 0 ? DoorSession.LockedRate : DoorSession.BaudRate, 8, 0, 1);
+
+  const platform::TimeOfDay now = platform::Now();
+  DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
+                           static_cast<std::uint16_t>(now.second)};
+  PrepareLocalScreen();
+}
+
+}  // namespace door
