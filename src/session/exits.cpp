@@ -1,0 +1,214 @@
+#include "session/exits.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "door/io/output.h"
+#include "door/setup/door_session.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "platform/testing.h"
+#include "session/prompts.h"
+#include "support/text.h"
+
+namespace session {
+
+namespace {
+
+constexpr const char* kLockFile = "QORKENO.USE";
+constexpr std::size_t kLockRecordSize = 41;
+constexpr std::size_t kLockNameSize = 40;
+
+// This run created the lock file and must remove it at its end; a run that
+// never took the lock leaves the file of the caller who holds it alone.
+bool lockHeld = false;
+
+const bool registered = platform::OnReset([] { lockHeld = false; });
+
+struct ErrorEntry {
+  int number;
+  const char* text;
+};
+
+constexpr ErrorEntry kErrorTexts[] = {
+    {1, "Invalid function number."},
+    {2, "File not found."},
+    {3, "Path not found."},
+    {4, "Too many open files."},
+    {5, "File access denied."},
+    {6, "Invalid file handle."},
+    {12, "Invalid file access code."},
+    {15, "Invalid drive number."},
+    {16, "Cannot remove current directory."},
+    {17, "Cannot rename across drives."},
+    {18, "No More Files."},
+    {100, "Disk read error."},
+    {101, "Disk write error."},
+    {102, "File not assigned."},
+    {103, "File not open."},
+    {104, "File not open for input."},
+    {105, "File not open for output."},
+    {106, "Invalid numeric format."},
+    {150, "Disk is write-protected."},
+    {151, "Unknown unit."},
+    {152, "Drive not ready."},
+    {153, "Unknown command."},
+    {154, "CRC error in data."},
+    {155, "Bad drive request structure length."},
+    {156, "Disk seek error."},
+    {157, "Unknown media type."},
+    {158, "Sector not found."},
+    {159, "Printer out of paper."},
+    {160, "Device write fault."},
+    {161, "Device read fault."},
+    {162, "Hardware failure."},
+    {200, "Division by zero."},
+    {201, "Range check error."},
+    {202, "Stack overflow error."},
+    {203, "Heap overflow error."},
+    {204, "Invalid pointer operation."},
+    {205, "Floating point overflow."},
+    {206, "Floating point underflow."},
+    {207, "Invalid floating point operation."},
+    {208, "Overlay manager not installed."},
+    {209, "Overlay file read error."},
+    {210, "Object not initialized."},
+    {211, "Call to abstract method."},
+    {212, "Stream registration error."},
+    {213, "Collection index out of range."},
+    {214, "Collection overflow error."},
+    {215, "Arithmetic overflow error."},
+    {216, "General Protection fault."},
+};
+
+std::string_view ErrorCategory(int number) {
+  if (number >= 1 && number <= 18) return "DOS ERROR: ";
+  if (number >= 100 && number <= 106) return "I/O ERROR: ";
+  if ((number >= 150 && number <= 162) || (number >= 200 && number <= 216)) return "CRITICAL ERROR: ";
+  return "";
+}
+
+std::string Centered(std::string_view text) { return support::FitCenter(text, 79, ' '); }
+
+// The refusal screen when another caller holds the lock; never returns.
+[[noreturn]] void RefuseLocked(std::string_view holder) {
+  ApplyColor(15, 0);
+  door::io::ClearScreen();
+  door::io::Beep();
+  PrintAt(1, 3, 15, 0, Centered("Only one person can play QOR Keno at a time."));
+  PrintAt(1, 4, 15, 0, Centered(support::CapitalizeWords(holder) + " is currently playing the game."));
+  PrintAt(1, 5, 15, 0, Centered("Please try again later.  Thank you for your patience."));
+  PrintAt(1, 8, 14, 0, Centered("Returning you to " + door::DoorSession.BbsName));
+  PauseMs(1500);
+  PlaceCursor(1, 13);
+  platform::EndProgram(1);
+}
+
+}  // namespace
+
+std::string_view ErrorText(int number) {
+  for (const ErrorEntry& e : kErrorTexts)
+    if (e.number == number) return e.text;
+  return "Unknown Error.";
+}
+
+void CheckFileSharing() {
+  if (!platform::RecordLockingWorks()) FatalError("DOS Share must be installed for Multi-User Mode");
+}
+
+void TakeLock() {
+  for (;;) {
+    // The create is exclusive, so of two nodes starting at the same moment
+    // only one can take the lock.
+    platform::DosFile lock;
+    if (platform::CreateExclusive(lock, kLockFile)) {
+      lockHeld = true;
+      unsigned char record[kLockRecordSize] = {};
+      const std::string& name = door::DoorSession.UserName;
+      const std::size_t length = std::min(name.size(), kLockNameSize);
+      record[0] = static_cast<unsigned char>(length);
+      std::memcpy(record + 1, name.data(), length);
+      platform::WriteBytes(lock, record, sizeof record);
+      platform::CloseFile(lock);
+      return;
+    }
+    platform::DosFile held;
+    const int err = platform::TryOpen(held, kLockFile, platform::openmode::ReadOnlyDenyNone);
+    if (err == platform::dos::FileNotFound) continue;  // released meanwhile: try again
+    if (err != 0) platform::RunTimeError(err);
+    // The holder may still be writing its name: take what is there.
+    unsigned char record[kLockRecordSize] = {};
+    const std::size_t got = platform::ReadBytes(held, record, sizeof record);
+    platform::CloseFile(held);
+    std::size_t length = got > 0 ? record[0] : 0;
+    length = std::min({length, kLockNameSize, got > 0 ? got - 1 : 0});
+    RefuseLocked(std::string(reinterpret_cast<const char*>(record + 1), length));
+  }
+}
+
+void RefuseNoAnsi() {
+  ApplyColor(15, 0);
+  door::io::ClearScreen();
+  door::io::Beep();
+  PrintAt(1, 3, 15, 0, Centered("Your communications program does not support ANSI controls."));
+  PrintAt(1, 4, 15, 0, Centered("QOR Keno needs ANSI control in order to work."));
+  PrintAt(1, 5, 15, 0, Centered("If you have questions about this, please leave a message"));
+  PrintAt(1, 6, 15, 0, Centered("for the sysop, " + door::DoorSession.SysopName));
+  PrintAt(1, 9, 14, 0, Centered("Returning you to " + door::DoorSession.BbsName));
+  PlaceCursor(1, 13);
+  PauseMs(1500);
+  platform::EndProgram(2);
+}
+
+void FatalError(std::string_view message) {
+  ApplyColor(15, 0);
+  door::io::ClearScreen();
+  door::io::Beep();
+  const std::string side = "▐"_cp;
+  const std::string end = "▌"_cp;
+  const char upper = "▀"_cp.bytes[0];
+  const char lower = "▄"_cp.bytes[0];
+  PrintAt(13, 9, 14, 4, side + std::string(20, upper) + "   ERROR!!!  " + std::string(21, upper) + end);
+  PrintAt(13, 10, 14, 4, side + std::string(54, ' ') + end);
+  // A message longer than the box keeps its middle 54 characters.
+  PrintAt(13, 11, 14, 4, side + support::FitCenter(message, 54, ' ') + end);
+  PrintAt(13, 12, 14, 4, side + std::string(54, ' ') + end);
+  PrintAt(13, 13, 14, 4, "▐         PLEASE INFORM THE SYSOP OF THIS ERROR        ▌"_cp);
+  PrintAt(13, 14, 14, 4, side + std::string(54, lower) + end);
+  PauseMs(2000);
+  ReturningMessage();
+  platform::EndProgram(2);
+}
+
+void ReturningMessage() {
+  ApplyColor(11, 0);
+  PlaceCursor(1, 16);
+  door::io::SendLine(Centered("Returning you to " + door::DoorSession.BbsName));
+  PlaceCursor(1, 17);
+}
+
+void ExitHandler() {
+  if (platform::EndedByRunTimeError()) {
+    // On the local screen only: the caller is told nothing.
+    const int number = platform::ExitCode();
+    const std::string first =
+        "Program terminated with error number " + support::FitRight(std::to_string(number), 3, ' ') + ".";
+    const std::string second = std::string(ErrorCategory(number)) + std::string(ErrorText(number));
+    platform::Screen.attr = 7;
+    platform::ClearWindow();
+    platform::ConsoleWrite(first + "\r\n" + second + "\r\n");
+    // Without a sysop terminal the report goes where the BBS keeps its log.
+    if (!platform::HasSysopTerminal()) platform::ConsoleMessage(first + "\n" + second + "\n");
+  }
+  if (lockHeld) {
+    lockHeld = false;
+    if (platform::FileFound(kLockFile)) platform::EraseFile(kLockFile);
+  }
+}
+
+}  // namespace session
