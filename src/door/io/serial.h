@@ -18,5 +18,7 @@ std::uint8_t ReceiveByte();
 bool CarrierDetect();
 // The XOFF-received flag the transmit path honours.
 bool XoffReceived();
+// Hands one byte to the caller's line (SendByte's flow control comes first).
+void TransmitByte(std::uint8_t b);
 
 }  // namespace door::io

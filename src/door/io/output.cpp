@@ -1,0 +1,89 @@
+// Door output: the local copy through the ANSI interpreter first, then the
+// caller's copy on the line in a remote session.
+#include "door/io/output.h"
+
+#include "door/io/ansi.h"
+#include "door/io/serial.h"
+#include "door/io/statusline.h"
+#include "door/setup/door_session.h"
+#include "platform/screen.h"
+
+namespace door::io {
+
+namespace {
+
+bool Remote() { return DoorSession.BaudRate != 0; }
+
+std::uint8_t Attribute(int fore, int back) { return static_cast<std::uint8_t>(fore + 16 * back); }
+
+}  // namespace
+
+void SendText(std::string_view text) {
+  ShowLocal(text);
+  if (Remote()) SendRemote(text);
+}
+
+void SendLine(std::string_view text) {
+  SendText(text);
+  // The line end goes out in 7 on 0, so that a terminal scrolling on it fills
+  // the new line with black rather than the text's background.
+  const std::uint8_t attr = platform::Screen.attr;
+  SetColor(7, 0);
+  ShowLocal("\r\n");
+  if (Remote()) SendRemote("\r\n");
+  SetColor(attr & 15, attr >> 4);
+}
+
+void Beep() {
+  if (Remote())
+    SendByte(7);
+  else
+    ShowLocal("\a");
+}
+
+void SetColor(int fore, int back) {
+  if (DoorSession.AnsiOn == 0) return;
+  SetLocalColor(fore, back);
+  if (Remote()) SendRemote(AnsiColorSequence(Attribute(fore, back)));
+}
+
+int GetForeground() { return platform::Screen.attr & 15; }
+
+int GetBackground() { return platform::Screen.attr >> 4; }
+
+void ClearScreen() {
+  if (DoorSession.AnsiOn == 1)
+    SendText("\x1b[2J");
+  else
+    SendText("\f");
+  DrawStatusLine(false);
+}
+
+void GotoXY(int col, int row) {
+  if (DoorSession.AnsiOn == 0) return;
+  SendText("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
+}
+
+void SetLocalColor(int fore, int back) { ShowLocal(AnsiColorSequence(Attribute(fore, back))); }
+
+std::string AnsiColorSequence(std::uint8_t attribute) {
+  // ANSI colour codes of the PC colours 0-7 (red and blue swap places).
+  static constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+  std::string seq = "\x1b[0";
+  if (attribute & 0x80) seq += ";5";
+  if (attribute & 0x08) seq += ";1";
+  seq += ";3";
+  seq += kAnsiDigit[attribute & 7];
+  seq += ";4";
+  seq += kAnsiDigit[(attribute >> 4) & 7];
+  seq += 'm';
+  return seq;
+}
+
+void SendRemote(std::string_view text) {
+  for (char c : text) SendByte(static_cast<std::uint8_t>(c));
+}
+
+void SendByte(std::uint8_t b) { TransmitByte(b); }
+
+}  // namespace door::io

@@ -1,0 +1,20 @@
+// Door shutdown, the last exit procedure of every run: the caller's colours
+// reset, the line released without hanging up, the status rows blanked.
+#include "door/io/shutdown.h"
+
+#include "door/io/output.h"
+#include "door/io/serial.h"
+#include "platform/screen.h"
+
+namespace door::io {
+
+void DoorExit() {
+  SetColor(7, 0);
+  ClosePort();
+  // The status line disappears; the cursor is left at column 1 of row 24.
+  platform::Screen.attr = 7;
+  platform::SetWindow(1, 24, 80, 25);
+  platform::ClearWindow();
+}
+
+}  // namespace door::io
