@@ -1,7 +1,13 @@
 #include "platform/keyboard.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
+#include "platform/clock.h"
+#include "platform/keydecode.h"
 #include "platform/testing.h"
 #include "platform/wait.h"
 
@@ -9,36 +15,69 @@ namespace platform {
 
 namespace {
 
-enum class Source { Scripted, None, Terminal };
-Source source = Source::Scripted;
-std::string scripted;
-std::size_t scriptedPos = 0;
+enum class Source { Scripted, None, Descriptor };
+
+// Decoded keys wait here; past this many, bytes stay in the descriptor.
+constexpr std::size_t kQueueLimit = 4096;
+
+Source source = Source::None;
+int keyFd = -1;
+std::string queue;
+std::size_t queuePos = 0;
+KeyDecoder decoder;
+
+const bool registered = OnReset(UseScriptedKeys);
+
+void Select(Source s, int fd) {
+  source = s;
+  keyFd = fd;
+  queue.clear();
+  queuePos = 0;
+  decoder = KeyDecoder{};
+}
+
+bool Queued() { return queuePos < queue.size(); }
+
+// Moves what the descriptor holds into the queue, without blocking.
+void Pump() {
+  if (source != Source::Descriptor) return;
+  if (queuePos == queue.size()) {
+    queue.clear();
+    queuePos = 0;
+  }
+  while (keyFd >= 0 && queue.size() - queuePos < kQueueLimit) {
+    pollfd p{keyFd, POLLIN, 0};
+    const int ready = poll(&p, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    const ssize_t n = read(keyFd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {  // end of input, or the terminal is gone: no key ever comes again
+      keyFd = -1;
+      break;
+    }
+    DecodeKeys(decoder, std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs(), queue);
+  }
+  // After the end of input nothing can complete a sequence: it is over now.
+  FlushExpired(decoder, keyFd < 0 ? decoder.pendingSince + kEscapeWaitMs : MonotonicMs(), queue);
+}
 
 }  // namespace
 
 bool LocalKeyPending() {
-  switch (source) {
-    case Source::Scripted:
-      return scriptedPos < scripted.size();
-    case Source::None:
-    case Source::Terminal:
-      return false;
-  }
-  return false;
+  if (!Queued()) Pump();
+  return Queued();
 }
 
 std::uint8_t ReadLocalByte() {
   while (!LocalKeyPending()) WaitForInput(-1);
-  return static_cast<std::uint8_t>(scripted[scriptedPos++]);
+  return static_cast<std::uint8_t>(queue[queuePos++]);
 }
 
-void UseScriptedKeys() {
-  source = Source::Scripted;
-  scripted.clear();
-  scriptedPos = 0;
-}
+void UseScriptedKeys() { Select(Source::Scripted, -1); }
 
-void PushKeys(std::string_view bytes) { scripted.append(bytes); }
+void PushKeys(std::string_view bytes) { queue.append(bytes); }
 
 std::string_view ExtendedKey(std::uint8_t scanCode) {
   static char keys[256][2];
@@ -47,8 +86,16 @@ std::string_view ExtendedKey(std::uint8_t scanCode) {
   return std::string_view(keys[scanCode], 2);
 }
 
-bool ScriptedKeysLeft() { return source == Source::Scripted && scriptedPos < scripted.size(); }
+bool ScriptedKeysLeft() { return source == Source::Scripted && Queued(); }
 
-void UseNoKeyboard() { source = Source::None; }
+void UseNoKeyboard() { Select(Source::None, -1); }
+
+void UseKeysFrom(int fd) { Select(Source::Descriptor, fd); }
+
+int KeyboardFd() { return source == Source::Descriptor ? keyFd : -1; }
+
+int KeyboardDeadline() { return source == Source::Descriptor ? DecoderDeadline(decoder, MonotonicMs()) : -1; }
+
+void ForgetPartialKey() { decoder = KeyDecoder{}; }
 
 }  // namespace platform

@@ -1,7 +1,11 @@
 // The sysop's keyboard, delivered as the BIOS delivered it: an ordinary key is
 // one byte; an extended key is the byte 0 followed by its scan code (F6 64,
-// F7 65, F9 67, F10 68, Home 71, Alt+D 32). Keys come from the sysop's
-// terminal, decoded by keydecode.h, or, in tests, from a script.
+// F7 65, F9 67, F10 68, Home 71, Alt+D 32).
+//
+// Keys come from one source at a time: the sysop's terminal (its bytes decoded
+// by keydecode.h), standard input when it is a pipe or a file and not the
+// caller's line (decoded the same way, until its end), a script (tests), or
+// none. Bytes from the caller's line never come through here.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +22,9 @@ constexpr std::uint8_t F10 = 68;
 constexpr std::uint8_t Home = 71;
 }  // namespace scan
 
-// True when a key byte can be read without waiting. Looks at the terminal
-// without blocking.
+// True when a key byte can be read without waiting. Takes what the keyboard's
+// descriptor holds without blocking; an escape sequence left unfinished past
+// its time counts as plain keys here.
 bool LocalKeyPending();
 
 // The next key byte; waits for one when none is pending.
@@ -34,5 +39,19 @@ bool ScriptedKeysLeft();
 
 // No keyboard at all (a line on standard input and output): never a key.
 void UseNoKeyboard();
+
+// Keys from descriptor fd: the sysop's terminal in raw mode, or a pipe or a
+// file. After its end (or when the terminal is gone) no key comes.
+void UseKeysFrom(int fd);
+
+// The descriptor the wait should watch for keys, or -1 (none, or its end seen).
+int KeyboardFd();
+
+// Milliseconds until an unfinished escape sequence counts as plain keys, or
+// -1 when none is pending: the longest the wait may block.
+int KeyboardDeadline();
+
+// Forgets a half-received escape sequence (the terminal is handed to a shell).
+void ForgetPartialKey();
 
 }  // namespace platform

@@ -1,9 +1,22 @@
-// Turns the bytes a terminal sends for keys into BIOS key bytes. The escape
-// sequences of F6, F7, F9, F10, Home and Alt+D in their xterm, VT220 and Linux
-// console forms become extended keys; other complete sequences become an
-// extended key with scan code 0 (ignored by the door); UTF-8 characters become
-// their CP437 byte. An ESC that is not followed by more of a sequence within a
-// short time is the ESC key itself.
+// Turns the bytes a terminal sends for keys into BIOS key bytes: an ordinary
+// key is one byte, an extended key is 0 followed by its scan code.
+//
+// - The escape sequences of F6, F7, F9, F10, Home and Alt+D in their xterm,
+//   VT220 and Linux console forms become extended keys with the scan codes of
+//   keyboard.h. Other complete sequences (arrows, other function keys) become
+//   extended keys with their BIOS scan code, or 0 when the BIOS had none; the
+//   door ignores them. ESC plus a letter or digit (the terminal's Alt) is
+//   Alt with that key.
+// - An ESC not followed by more of a sequence within kEscapeWaitMs is the ESC
+//   key; any unfinished sequence whose time is up counts as plain keys.
+// - A malformed sequence is dropped: CAN or SUB cancel it, ESC starts a new one,
+//   any other byte that cannot continue it ends it and then counts as itself.
+//   A sequence longer than any key's (dozens of parameters) is dropped whole.
+// - Enter is CR (a LF gives CR too, and the LF of a CR LF pair is dropped);
+//   DEL, which terminals send for Backspace, is BS; a NUL is the extended key
+//   0,3 as the BIOS gave it for Ctrl+2, never a stray extended-key prefix.
+// - UTF-8 characters become their CP437 byte; a character CP437 does not have,
+//   and any malformed UTF-8, is dropped.
 #pragma once
 
 #include <cstdint>
@@ -14,19 +27,43 @@ namespace platform {
 
 constexpr int kEscapeWaitMs = 100;
 
+// The longest escape sequence kept; a longer one is not a key.
+constexpr std::size_t kMaxKeySequence = 24;
+
+enum class KeyState : std::uint8_t {
+  Ground,      // between keys
+  Escape,      // after ESC
+  Csi,         // after ESC "[": parameters, intermediates, final
+  Ss3,         // after ESC "O": optional parameters, final
+  LinuxFKey,   // after ESC "[[": the Linux console's F1-F5, one letter
+  Overlong,    // a sequence too long to be a key: dropped up to its final byte
+  Utf8,        // inside a multi-byte UTF-8 character
+};
+
 struct KeyDecoder {
-  std::string pending;       // bytes of an unfinished sequence
-  std::int64_t pendingSince = 0;
+  KeyState state = KeyState::Ground;
+  std::string pending;           // the bytes of the unfinished sequence
+  std::int64_t pendingSince = 0;  // when its first byte arrived
+  int params[2] = {0, 0};        // the first two parameters, each at most 10000
+  int separators = 0;            // ";" seen, at most 16
+  bool odd = false;              // private marker, intermediate or sub-parameter
+  char32_t codePoint = 0;        // UTF-8 character being assembled
+  int utf8Left = 0;              // continuation bytes still expected
+  char32_t utf8Min = 0;          // smallest code point of that length (no overlongs)
+  bool afterCr = false;          // the last key was a CR (a LF after it is dropped)
 };
 
 // Feeds bytes received at time nowMs; appends the finished key bytes to keys.
+// Bytes continue an unfinished sequence whatever time they arrive.
 void DecodeKeys(KeyDecoder& decoder, std::string_view bytes, std::int64_t nowMs, std::string& keys);
 
-// Milliseconds until an unfinished sequence counts as plain keys, or -1 when
-// nothing is pending.
+// Milliseconds until an unfinished sequence counts as plain keys (0 when its
+// time is up), or -1 when nothing is pending.
 int DecoderDeadline(const KeyDecoder& decoder, std::int64_t nowMs);
 
-// Ends an unfinished sequence whose time is up: its bytes become plain keys.
+// Ends an unfinished sequence whose time is up: an escape sequence's bytes
+// become plain keys (a lone ESC is the ESC key), a cut-off UTF-8 character or
+// an overlong sequence is dropped.
 void FlushExpired(KeyDecoder& decoder, std::int64_t nowMs, std::string& keys);
 
 }  // namespace platform
