@@ -1,0 +1,173 @@
+// ReadKey and its guards with the settable clock and scripted sysop keys.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+
+#include "door/io/keys.h"
+#include "door/setup/door_session.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+
+namespace {
+
+using door::DoorSession;
+using door::io::ReadKey;
+using platform::ExtendedKey;
+using platform::PushKeys;
+using platform::RowText;
+namespace scan = platform::scan;
+
+std::optional<platform::ProgramEnd> EndOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const platform::ProgramEnd& end) {
+    return end;
+  }
+  return std::nullopt;
+}
+
+class KeyInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetWindow(1, 1, 80, 23);
+    StartNow();
+    DoorSession.TimeLimit = 60;
+    start = platform::SecondsOfDay();
+  }
+  static void StartNow() {
+    const platform::TimeOfDay now = platform::Now();
+    DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
+                             static_cast<std::uint16_t>(now.second)};
+  }
+  // Ends the call: exit code 0, the message in yellow on the last line written.
+  static void ExpectCallEnded(const std::optional<platform::ProgramEnd>& end, std::string_view message) {
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->code, 0);
+    EXPECT_FALSE(end->runTimeError);
+    // Row 23 got a blank line, then the message, whose own line end scrolled it up one row.
+    EXPECT_EQ(RowText(22).substr(0, message.size()), message);
+    EXPECT_EQ(platform::CellAt(1, 22).attr, 0x0E);
+    EXPECT_EQ(RowText(23), std::string(80, ' '));
+  }
+  long Elapsed() const { return platform::SecondsOfDay() - start; }
+  long start = 0;
+};
+
+TEST_F(KeyInput, PendingKeyIsReturnedWithoutAnyCheck) {
+  DoorSession.TimeLimit = 0;
+  PushKeys("a");
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(RowText(25).substr(65, 14), "Time Left :  0");  // drawn on entry
+  EXPECT_FALSE(door::io::KeyWaiting());
+}
+
+TEST_F(KeyInput, NoTimeLeftEndsTheCall) {
+  DoorSession.TimeLimit = 0;
+  const auto end = EndOf([] { ReadKey(); });
+  ExpectCallEnded(end, "Sorry, your time has expired!");
+  EXPECT_EQ(Elapsed(), 1);  // the one-second pause
+}
+
+TEST_F(KeyInput, ThreeIdlePeriodsOfMoreThanAMinuteEndTheCall) {
+  const auto end = EndOf([] { ReadKey(); });
+  ExpectCallEnded(end, "Keyboard input time has expired!");
+  EXPECT_EQ(Elapsed(), 3 * 61 + 1);
+  EXPECT_EQ(RowText(24).substr(65, 14), "Time On  :   3");  // refreshed meanwhile
+}
+
+TEST_F(KeyInput, TimeRunsOutDuringTheWait) {
+  DoorSession.TimeLimit = 2;
+  const auto end = EndOf([] { ReadKey(); });
+  ExpectCallEnded(end, "Sorry, your time has expired!");
+  EXPECT_EQ(Elapsed(), 120 + 1);  // noticed at the minute it happened
+}
+
+TEST_F(KeyInput, TakingTimeBelowTheMinutesUsedEndsTheNextWait) {
+  platform::AdvanceClock(10 * 60 * 1000);
+  DoorSession.TimeLimit = 20;
+  PushKeys(ExtendedKey(scan::F6));
+  PushKeys(ExtendedKey(scan::F6));
+  const auto end = EndOf([] { ReadKey(); });
+  EXPECT_EQ(DoorSession.TimeLimit, 10);
+  ExpectCallEnded(end, "Sorry, your time has expired!");
+}
+
+TEST_F(KeyInput, SysopTimeKeysRefreshTheStatusLineAndNeverComeBack) {
+  for (int i = 0; i < 3; ++i) PushKeys(ExtendedKey(scan::F6));
+  PushKeys(ExtendedKey(scan::F7));
+  PushKeys("x");
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EQ(DoorSession.TimeLimit, 50);
+  EXPECT_EQ(RowText(25).substr(65, 14), "Time Left : 50");
+}
+
+TEST_F(KeyInput, EndDoorKeyEndsAtOnceWithoutAMessage) {
+  PushKeys(ExtendedKey(scan::F9));
+  PushKeys("x");
+  const auto end = EndOf([] { ReadKey(); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(RowText(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(Elapsed(), 0);
+}
+
+TEST_F(KeyInput, HomeTogglesTheKeyListAndChatAndShellKeysAreIgnored) {
+  PushKeys(ExtendedKey(scan::Home));
+  PushKeys(ExtendedKey(scan::F10));
+  PushKeys(ExtendedKey(scan::AltD));
+  PushKeys(ExtendedKey(99));  // no command
+  PushKeys("k");
+  EXPECT_EQ(ReadKey(), 'k');
+  EXPECT_EQ(DoorSession.StatusHelp, 1);
+  EXPECT_EQ(RowText(24).substr(1, 19), "[F6] Take 5 Minutes");
+  PushKeys(ExtendedKey(scan::Home));
+  PushKeys("j");
+  EXPECT_EQ(ReadKey(), 'j');
+  EXPECT_EQ(DoorSession.StatusHelp, 0);
+  EXPECT_EQ(RowText(24).find("Take 5"), std::string::npos);
+}
+
+TEST_F(KeyInput, MinutesOnAcrossMidnight) {
+  DoorSession.StartTime = {23, 59, 30};
+  platform::UseSettableClock(1994, 3, 8, 0, 0, 40);
+  EXPECT_EQ(door::io::MinutesOn(), 1);
+  EXPECT_EQ(door::io::MinutesLeft(), 59);
+  platform::UseSettableClock(1994, 3, 7, 23, 59, 59);
+  EXPECT_EQ(door::io::MinutesOn(), 0);
+}
+
+TEST_F(KeyInput, KeyWaitingLooksWithoutTaking) {
+  EXPECT_FALSE(door::io::KeyWaiting());
+  PushKeys("q");
+  EXPECT_TRUE(door::io::KeyWaiting());
+  EXPECT_TRUE(door::io::KeyWaiting());
+  EXPECT_EQ(ReadKey(), 'q');
+}
+
+TEST_F(KeyInput, TerminateSignalEndsTheWaitLikeTheEndDoorKey) {
+  platform::InstallSignalHandlers();
+  std::raise(SIGTERM);
+  const auto end = EndOf([] { ReadKey(); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(RowText(22), std::string(80, ' '));
+}
+
+TEST_F(KeyInput, HangupIsCarrierLossInARemoteSessionOnly) {
+  platform::InstallSignalHandlers();
+  std::raise(SIGHUP);
+  PushKeys("a");
+  EXPECT_EQ(ReadKey(), 'a');  // local session: no carrier to lose
+
+  DoorSession.BaudRate = 2400;
+  PushKeys("b");
+  const auto end = EndOf([] { ReadKey(); });
+  ExpectCallEnded(end, "Loss of Carrier Detected!  Returning to BBS!");
+  EXPECT_EQ(Elapsed(), 0);  // no pause
+}
+
+}  // namespace
