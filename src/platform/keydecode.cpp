@@ -143,10 +143,8 @@ void GroundByte(KeyDecoder& d, unsigned char b, std::int64_t nowMs, std::string&
   } else if (b == 0) {
     Extended(d, keys, bios::CtrlTwo);  // never a bare extended-key prefix
   } else if (b == '\n') {
-    if (d.afterCr)
-      d.afterCr = false;  // the LF of a CR LF pair
-    else
-      Key(d, keys, '\r');
+    if (!d.afterCr) Key(d, keys, '\r');
+    d.afterCr = false;  // a LF ends a CR LF pair, or is Enter itself
   } else if (b == 0x7F) {
     Key(d, keys, '\b');
   } else if (b < 0x80) {
