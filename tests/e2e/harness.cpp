@@ -1,0 +1,536 @@
+#include "e2e/harness.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until the deadline, at least 0.
+int Remaining(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+std::string MakeTempDir(const char* prefix) {
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed: " + pattern);
+  return buffer.data();
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The sixteen colours of the PC text screen, in PC order.
+constexpr uint8_t kPcPalette[16][3] = {
+    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+
+// ANSI colour index 0-7 to PC colour 0-7 (ANSI puts red first, the PC blue).
+constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int NearestPcColour(uint8_t r, uint8_t g, uint8_t b) {
+  int best = 0;
+  long bestDistance = LONG_MAX;
+  for (int i = 0; i < 16; ++i) {
+    long dr = r - kPcPalette[i][0], dg = g - kPcPalette[i][1], db = b - kPcPalette[i][2];
+    long d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) bestDistance = d, best = i;
+  }
+  return best;
+}
+
+int PcColour(const VTermScreen* screen, VTermColor colour, int fallback) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return fallback;
+  if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) {
+    int idx = colour.indexed.idx;
+    return idx < 8 ? kAnsiToPc[idx] : kAnsiToPc[idx - 8] + 8;
+  }
+  vterm_screen_convert_color_to_rgb(screen, &colour);
+  return NearestPcColour(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
+}
+
+void ReplyToProgram(const char* bytes, size_t len, void* user) {
+  static_cast<Emulator*>(user)->replies.append(bytes, len);
+}
+
+// Single-quotes a word for sh.
+std::string ShellQuote(std::string_view word) {
+  std::string out = "'";
+  for (char c : word) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+// The program's command line: faketime first when a date is asked for.
+std::vector<std::string> ProgramArgv(const RunOptions& options) {
+  std::vector<std::string> argv;
+  if (!options.fakeDate.empty()) {
+    argv = {"faketime", options.fakeDate};
+  }
+  argv.push_back(BinaryPath());
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  return argv;
+}
+
+// Environment additions: the test's own, TERM, and for faketime (which is
+// preloaded) permission for the sanitizer runtime not to come first.
+std::vector<std::pair<std::string, std::string>> ProgramEnv(const RunOptions& options) {
+  std::vector<std::pair<std::string, std::string>> env;
+  if (!options.fakeDate.empty()) {
+    const char* asan = getenv("ASAN_OPTIONS");
+    std::string value = asan && *asan ? std::string(asan) + ":" : "";
+    env.emplace_back("ASAN_OPTIONS", value + "verify_asan_link_order=0");
+  }
+  env.insert(env.end(), options.env.begin(), options.env.end());
+  return env;
+}
+
+std::atomic<int> sessionCounter{0};
+
+}  // namespace
+
+std::string BinaryPath() { return QORKENO_BINARY; }
+std::string SourceDir() { return QORKENO_SOURCE_DIR; }
+
+// ---------------------------------------------------------------- GameDir
+
+GameDir::GameDir() : path(MakeTempDir("qorkeno-e2e")) {
+  for (const auto& entry : fs::directory_iterator(fs::path(SourceDir()) / "demo")) {
+    std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name[0] != '.') fs::copy_file(entry.path(), fs::path(path) / name);
+  }
+}
+
+GameDir::~GameDir() {
+  if (getenv("QORKENO_E2E_KEEP")) return;
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+std::string GameDir::File(std::string_view name) const { return path + "/" + std::string(name); }
+
+void GameDir::Write(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + File(name));
+}
+
+std::string GameDir::Read(std::string_view name) const {
+  std::ifstream in(File(name), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool GameDir::Exists(std::string_view name) const { return fs::exists(File(name)); }
+
+RunOptions InGameDir(const GameDir& dir, std::vector<std::string> args) {
+  RunOptions options;
+  options.directory = dir.path;
+  options.args = std::move(args);
+  return options;
+}
+
+// ---------------------------------------------------------------- Screen
+
+std::string Screen::Row(int row) const {
+  std::string out;
+  if (row < 1 || row > kRows) return out;
+  for (const Cell& cell : cells[row - 1]) out += cell.glyph;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string Screen::Text() const {
+  std::string out;
+  for (int row = 1; row <= kRows; ++row) out += Row(row) + "\n";
+  return out;
+}
+
+bool Screen::Contains(std::string_view text, int row) const {
+  if (row != 0) return Row(row).find(text) != std::string::npos;
+  for (int r = 1; r <= kRows; ++r) {
+    if (Row(r).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+const Cell& Screen::At(int col, int row) const {
+  if (col < 1 || col > kCols || row < 1 || row > kRows) throw std::out_of_range("cell outside the screen");
+  return cells[row - 1][col - 1];
+}
+
+// ---------------------------------------------------------------- Emulator
+
+Emulator::Emulator() : vt(vterm_new(kRows, kCols)) {
+  vterm_set_utf8(vt, 1);
+  vterm_output_set_callback(vt, ReplyToProgram, this);
+  VTermState* state = vterm_obtain_state(vt);
+  vterm_state_set_bold_highbright(state, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_reset(screen, 1);
+}
+
+Emulator::~Emulator() { vterm_free(vt); }
+
+void Emulator::Feed(std::string_view bytes) {
+  if (!bytes.empty()) vterm_input_write(vt, bytes.data(), bytes.size());
+}
+
+Screen Emulator::Snapshot() const {
+  Screen shot;
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kCols; ++col) {
+      VTermScreenCell vc;
+      Cell& cell = shot.cells[row][col];
+      if (!vterm_screen_get_cell(screen, VTermPos{row, col}, &vc)) continue;
+      cell.glyph.clear();
+      if (vc.chars[0] == 0 || vc.chars[0] == static_cast<uint32_t>(-1)) {
+        cell.glyph = vc.width == 0 ? "" : " ";  // the right half of a wide glyph is empty
+      } else {
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vc.chars[i]; ++i) AppendUtf8(cell.glyph, vc.chars[i]);
+      }
+      cell.fg = PcColour(screen, vc.fg, 7);
+      cell.bg = PcColour(screen, vc.bg, 0);
+      if (vc.attrs.reverse) std::swap(cell.fg, cell.bg);
+      cell.blink = vc.attrs.blink;
+      cell.bg &= 7;
+    }
+  }
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+  shot.cursorCol = pos.col + 1;
+  shot.cursorRow = pos.row + 1;
+  return shot;
+}
+
+// ---------------------------------------------------------------- PtyProcess
+
+PtyProcess::PtyProcess(const RunOptions& options) {
+  int errFds[2] = {-1, -1};
+  if (options.stderrToPipe && pipe2(errFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
+  std::vector<std::string> argv = ProgramArgv(options);
+  auto env = ProgramEnv(options);
+  env.insert(env.begin(), {"TERM", "xterm"});  // the sysop's terminal is an xterm-like one
+
+  winsize size{};
+  size.ws_row = kRows;
+  size.ws_col = kCols;
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    // The child: set up and run the program; report failures on stderr.
+    if (errFds[1] >= 0) dup2(errFds[1], STDERR_FILENO);
+    // Make sure the window size is set on the terminal itself.
+    ioctl(STDIN_FILENO, TIOCSWINSZ, &size);
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> args;
+    for (auto& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    execvp(args[0], args.data());
+    dprintf(STDERR_FILENO, "exec %s: %s\n", args[0], strerror(errno));
+    _exit(127);
+  }
+  if (errFds[1] >= 0) close(errFds[1]);
+  errPipe_ = errFds[0];
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  if (errPipe_ >= 0) fcntl(errPipe_, F_SETFL, fcntl(errPipe_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyProcess::~PtyProcess() {
+  if (running() && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  if (master_ >= 0) close(master_);
+  if (errPipe_ >= 0) close(errPipe_);
+}
+
+void PtyProcess::Send(std::string_view keys) {
+  while (!keys.empty() && master_ >= 0 && !masterEof_) {
+    ssize_t n = write(master_, keys.data(), keys.size());
+    if (n > 0) {
+      keys.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      Pump(10);  // the program is not reading yet; keep its output flowing
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+void PtyProcess::Reap(bool block) {
+  if (exitCode_ || pid_ <= 0) return;
+  int status = 0;
+  pid_t done = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (done != pid_) return;
+  exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void PtyProcess::Pump(int ms) {
+  pollfd fds[2];
+  int count = 0;
+  if (master_ >= 0 && !masterEof_) fds[count++] = {master_, POLLIN, 0};
+  if (errPipe_ >= 0) fds[count++] = {errPipe_, POLLIN, 0};
+  // While the program runs, look at it at least every 20 ms: its end shows
+  // only through waitpid once the terminal's last bytes have been read.
+  int timeout = running() ? std::min(ms, 20) : 0;
+  if (count == 0) {
+    if (timeout > 0) poll(nullptr, 0, timeout);
+  } else {
+    poll(fds, static_cast<nfds_t>(count), timeout);
+  }
+  char buffer[4096];
+  for (;;) {
+    bool got = false;
+    if (master_ >= 0 && !masterEof_) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) {
+        output_.append(buffer, static_cast<size_t>(n));
+        term_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+        got = true;
+      } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        // EIO: every holder of the terminal's far side has closed it. The
+        // master stays open so that the terminal's modes can still be read.
+        masterEof_ = true;
+      }
+    }
+    if (errPipe_ >= 0) {
+      ssize_t n = read(errPipe_, buffer, sizeof buffer);
+      if (n > 0) {
+        stderr_.append(buffer, static_cast<size_t>(n));
+        got = true;
+      } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        close(errPipe_);
+        errPipe_ = -1;
+      }
+    }
+    if (!got) break;
+  }
+  if (!term_.replies.empty() && !masterEof_) {
+    std::string replies;
+    replies.swap(term_.replies);
+    Send(replies);
+  }
+  Reap(false);
+}
+
+void PtyProcess::Poll() { Pump(0); }
+
+bool PtyProcess::WaitForText(std::string_view text, int row, int ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    Pump(0);
+    if (screen().Contains(text, row)) return true;
+    if (!running() && masterEof_) return false;  // nothing more will come
+    int left = Remaining(deadline);
+    if (left == 0) return false;
+    Pump(left);
+  }
+}
+
+bool PtyProcess::WaitForStderr(std::string_view text, int ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    Pump(0);
+    if (stderr_.find(text) != std::string::npos) return true;
+    if (!running() && errPipe_ < 0) return false;
+    int left = Remaining(deadline);
+    if (left == 0) return false;
+    Pump(left);
+  }
+}
+
+std::optional<int> PtyProcess::WaitForExit(int ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (running()) {
+    int left = Remaining(deadline);
+    if (left == 0) return std::nullopt;
+    Pump(left);
+  }
+  // Take what is still buffered on the terminal and the pipe.
+  for (int i = 0; i < 100 && (!masterEof_ || errPipe_ >= 0); ++i) {
+    size_t before = output_.size() + stderr_.size();
+    Pump(0);
+    if (output_.size() + stderr_.size() == before) break;
+  }
+  return exitCode_;
+}
+
+// ---------------------------------------------------------------- TmuxSession
+
+std::string RunCommand(const std::vector<std::string>& argv, int* status) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    int devnull = open("/dev/null", O_RDWR);
+    if (devnull >= 0) dup2(devnull, STDIN_FILENO);
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    dprintf(STDERR_FILENO, "exec %s: %s\n", args[0], strerror(errno));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    else if (n < 0 && errno == EINTR) continue;
+    else break;
+  }
+  close(out[0]);
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  if (status) *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return text;
+}
+
+TmuxSession::TmuxSession(const RunOptions& options)
+    : socket_("qke2e-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++)),
+      scratch_(MakeTempDir("qorkeno-tmux")) {
+  // The pane's shell runs the program, writes its exit code, then keeps the
+  // pane open without touching the screen, so the last picture stays.
+  std::string command = "env";
+  for (const auto& [name, value] : ProgramEnv(options)) command += " " + ShellQuote(name + "=" + value);
+  for (const auto& arg : ProgramArgv(options)) command += " " + ShellQuote(arg);
+  command += "; echo $? > " + ShellQuote(scratch_ + "/exit.tmp") + " && mv " + ShellQuote(scratch_ + "/exit.tmp") +
+             " " + ShellQuote(scratch_ + "/exit") + "; exec sleep 86400";
+  std::string directory = options.directory.empty() ? fs::current_path().string() : options.directory;
+  int status = 0;
+  RunCommand({"tmux", "-u", "-L", socket_, "-f", "/dev/null", "set-option", "-g", "status", "off", ";",
+              "new-session", "-d", "-x", std::to_string(kCols), "-y", std::to_string(kRows), "-s", "qk", "-c",
+              directory, command},
+             &status);
+  if (status != 0) throw std::runtime_error("tmux new-session failed");
+}
+
+TmuxSession::~TmuxSession() {
+  RunCommand({"tmux", "-L", socket_, "kill-server"});
+  std::error_code ignored;
+  fs::remove_all(scratch_, ignored);
+}
+
+std::string TmuxSession::Tmux(std::vector<std::string> args) const {
+  args.insert(args.begin(), {"tmux", "-u", "-L", socket_});
+  return RunCommand(args);
+}
+
+void TmuxSession::Type(std::string_view text) { Tmux({"send-keys", "-t", "qk", "-l", std::string(text)}); }
+
+void TmuxSession::Key(std::string_view keyName) { Tmux({"send-keys", "-t", "qk", std::string(keyName)}); }
+
+std::vector<std::string> TmuxSession::Capture() const {
+  std::vector<std::string> rows;
+  std::istringstream in(Tmux({"capture-pane", "-p", "-t", "qk"}));
+  std::string line;
+  while (std::getline(in, line)) rows.push_back(line);
+  rows.resize(kRows);
+  return rows;
+}
+
+std::string TmuxSession::Row(int row) const {
+  if (row < 1 || row > kRows) return "";
+  return Capture()[static_cast<size_t>(row - 1)];
+}
+
+std::string TmuxSession::CaptureEscapes() const { return Tmux({"capture-pane", "-p", "-e", "-t", "qk"}); }
+
+Screen TmuxSession::ColourScreen() const {
+  // capture-pane -e writes each row as text with SGR sequences; a line feed
+  // alone would keep the column, so each row is put in place explicitly.
+  Emulator term;
+  std::istringstream in(CaptureEscapes());
+  std::string line;
+  for (int row = 1; row <= kRows && std::getline(in, line); ++row) {
+    term.Feed("\x1b[0m\x1b[" + std::to_string(row) + ";1H");
+    term.Feed(line);
+  }
+  return term.Snapshot();
+}
+
+bool TmuxSession::WaitForText(std::string_view text, int row, int ms) const {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    auto rows = Capture();
+    if (row == 0) {
+      for (const auto& r : rows) {
+        if (r.find(text) != std::string::npos) return true;
+      }
+    } else if (row >= 1 && row <= kRows && rows[static_cast<size_t>(row - 1)].find(text) != std::string::npos) {
+      return true;
+    }
+    if (Remaining(deadline) == 0) return false;
+    poll(nullptr, 0, std::min(25, Remaining(deadline)));  // look again shortly
+  }
+}
+
+std::optional<int> TmuxSession::WaitForExit(int ms) const {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    std::ifstream in(scratch_ + "/exit");
+    int code = 0;
+    if (in >> code) return code;
+    if (Remaining(deadline) == 0) return std::nullopt;
+    poll(nullptr, 0, std::min(25, Remaining(deadline)));
+  }
+}
+
+}  // namespace e2e

@@ -1,0 +1,149 @@
+// A local session as the sysop runs it from the README: `qorkeno QORKENO.CFG
+// /L` in the demo game directory, on a terminal of 80 x 25.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include "e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+// Every session here runs on a fixed date, so that nothing depends on the day
+// the tests run.
+constexpr const char* kDate = "1994-03-07 09:05:09";
+
+RunOptions LocalSession(const GameDir& dir) {
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG", "/L"});
+  options.fakeDate = kDate;
+  return options;
+}
+
+// The README's play path in tmux, as a sysop sees it: name, title, menu with
+// the status line, the help file page by page, quit, closing screen, code 0.
+TEST(ReadmePlayPath, MenuHelpAndQuitInTmux) {
+  GameDir dir;
+  TmuxSession tmux(LocalSession(dir));
+
+  ASSERT_TRUE(tmux.WaitForText("Please enter your name:"));
+  tmux.Type("Jane Doe");
+  tmux.Key("Enter");
+
+  ASSERT_TRUE(tmux.WaitForText("Press a key to continue", 23)) << testing::PrintToString(tmux.Capture());
+  EXPECT_NE(tmux.Row(11).find("QOR Keno v1.0"), std::string::npos);
+  tmux.Type(" ");
+
+  ASSERT_TRUE(tmux.WaitForText("Please Choose P, H, I, or Q", 18)) << testing::PrintToString(tmux.Capture());
+  auto menu = tmux.Capture();
+  EXPECT_NE(menu[23].find("Jane Doe"), std::string::npos) << menu[23];
+  EXPECT_NE(menu[23].find("QOR Keno v1.0"), std::string::npos) << menu[23];
+  EXPECT_NE(menu[24].find("(LOCAL)"), std::string::npos) << menu[24];
+  EXPECT_NE(menu[24].find("Time Left :"), std::string::npos) << menu[24];
+
+  // The help file QORKENO.HLP: 59 lines, pages of 21.
+  tmux.Type("i");
+  ASSERT_TRUE(tmux.WaitForText("[C]ontinue, [S]top, [N]onstop", 22)) << testing::PrintToString(tmux.Capture());
+  EXPECT_EQ(tmux.Row(1).rfind(" ╔══════", 0), 0u) << tmux.Row(1);  // CP437 box drawing
+  EXPECT_NE(tmux.Row(2).find("How to play on QOR Demo BBS"), std::string::npos);
+  EXPECT_NE(tmux.Row(21).find("Other keys while you pick:"), std::string::npos);
+  tmux.Type("c");
+  ASSERT_TRUE(tmux.WaitForText("let the computer pick all eight spots", 1)) << testing::PrintToString(tmux.Capture());
+  ASSERT_TRUE(tmux.WaitForText("[C]ontinue, [S]top, [N]onstop", 22));
+  tmux.Key("Enter");  // Enter counts as C
+  ASSERT_TRUE(tmux.WaitForText("Games per day and make-up days", 1)) << testing::PrintToString(tmux.Capture());
+  ASSERT_TRUE(tmux.WaitForText("Press a key to continue...")) << testing::PrintToString(tmux.Capture());
+  EXPECT_TRUE(tmux.WaitForText("winner and the all-time high scorer", 17));
+  tmux.Type("x");
+
+  ASSERT_TRUE(tmux.WaitForText("Please Choose P, H, I, or Q", 18)) << testing::PrintToString(tmux.Capture());
+  tmux.Type("q");
+  ASSERT_TRUE(tmux.WaitForText("Quit Now? [Y]es / [N]o", 21));
+  tmux.Type("y");
+  ASSERT_TRUE(tmux.WaitForText("Would You Like To View The Scores?", 23));
+  tmux.Type("n");
+
+  auto code = tmux.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << testing::PrintToString(tmux.Capture());
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(tmux.WaitForText("Thanks for Playing QOR Keno, Jane", 3)) << testing::PrintToString(tmux.Capture());
+  EXPECT_TRUE(tmux.WaitForText("Returning you to QOR Demo BBS", 10));
+  EXPECT_FALSE(dir.Exists("QORKENO.USE")) << "the lock file outlived the session";
+}
+
+// Starts a local session on a pseudo-terminal and brings it to the main menu.
+void ReachMenu(PtyProcess& door) {
+  ASSERT_TRUE(door.WaitForText("Please enter your name:")) << door.screen().Text();
+  door.Send("Jane Doe\r");
+  ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
+  door.Send(" ");
+  ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
+}
+
+// The terminal is back in its normal (cooked, echoing) mode.
+void ExpectTerminalRestored(const PtyProcess& door) {
+  termios mode{};
+  ASSERT_EQ(tcgetattr(door.masterFd(), &mode), 0);
+  EXPECT_TRUE(mode.c_lflag & ICANON);
+  EXPECT_TRUE(mode.c_lflag & ECHO);
+}
+
+// The colours the sysop sees: the status line in black on light grey, the
+// menu box raised in white and black on cyan with yellow item keys.
+TEST(LocalScreen, StatusLineAndMenuColours) {
+  GameDir dir;
+  PtyProcess door(LocalSession(dir));
+  ReachMenu(door);
+  if (HasFailure()) return;
+  Screen s = door.screen();
+
+  for (int col : {1, 2, 40, 80}) {
+    for (int row : {24, 25}) {
+      EXPECT_EQ(s.At(col, row).fg, 0) << col << "," << row;
+      EXPECT_EQ(s.At(col, row).bg, 7) << col << "," << row;
+    }
+  }
+  EXPECT_EQ(s.Row(24).substr(0, 10), " Jane Doe ");
+  EXPECT_EQ(s.Row(24).find("QOR Keno v1.0"), 33u);  // column 34
+  EXPECT_EQ(s.Row(25).find("(LOCAL)"), 51u);        // column 52
+
+  EXPECT_EQ(s.At(17, 8).glyph, "┌");
+  EXPECT_EQ(s.At(17, 8).fg, 15);
+  EXPECT_EQ(s.At(17, 8).bg, 3);
+  EXPECT_EQ(s.At(63, 8).glyph, "┐");
+  EXPECT_EQ(s.At(63, 8).fg, 0);
+  EXPECT_EQ(s.At(63, 8).bg, 3);
+  EXPECT_EQ(s.At(28, 13).glyph, "P");
+  EXPECT_EQ(s.At(28, 13).fg, 14);
+  EXPECT_EQ(s.At(28, 13).bg, 3);
+}
+
+// The sysop's keys at the menu: Home shows the key list and back, F6 takes
+// five minutes, F7 gives them back, F9 ends the door with exit code 0 and
+// leaves the terminal as it was.
+TEST(SysopKeys, HomeF6F7AndF9AtTheMenu) {
+  GameDir dir;
+  PtyProcess door(LocalSession(dir));
+  ReachMenu(door);
+  if (HasFailure()) return;
+  ASSERT_TRUE(door.WaitForText("Time Left : 60", 25)) << door.Row(25);
+
+  door.Send(kHome);
+  ASSERT_TRUE(door.WaitForText("[F6] Take 5 Minutes", 24)) << door.Row(24);
+  EXPECT_TRUE(door.WaitForText("[F9] Quit Door", 24));
+  door.Send(kHome);
+  ASSERT_TRUE(door.WaitForText("Time Left : 60", 25)) << door.Row(25);
+  EXPECT_FALSE(door.screen().Contains("[F6]", 24));
+
+  door.Send(kF6);
+  EXPECT_TRUE(door.WaitForText("Time Left : 55", 25)) << door.Row(25);
+  door.Send(kF7);
+  EXPECT_TRUE(door.WaitForText("Time Left : 60", 25)) << door.Row(25);
+
+  door.Send(kF9);
+  auto code = door.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << door.screen().Text();
+  EXPECT_EQ(*code, 0);
+  ExpectTerminalRestored(door);
+}
+
+}  // namespace
+}  // namespace e2e
