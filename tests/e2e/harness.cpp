@@ -368,6 +368,11 @@ void PtyProcess::Pump(int ms) {
 
 void PtyProcess::Poll() { Pump(0); }
 
+void PtyProcess::ReadFor(int ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (Remaining(deadline) > 0) Pump(Remaining(deadline));
+}
+
 bool PtyProcess::WaitForText(std::string_view text, int row, int ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {

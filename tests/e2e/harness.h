@@ -123,6 +123,8 @@ class PtyProcess {
 
   // Reads what has arrived so far without waiting.
   void Poll();
+  // Keeps reading the program's output for ms milliseconds (benchmarks).
+  void ReadFor(int ms);
 
   Screen screen() const { return term_.Snapshot(); }
   std::string Row(int row) const { return screen().Row(row); }

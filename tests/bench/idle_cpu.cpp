@@ -1,0 +1,88 @@
+// Idle CPU benchmark: how much processor time a door idling at the main menu
+// uses. An idle door blocks in poll until its next due check, so the figure
+// should be a few milliseconds at most.
+//
+// Build and run by hand (not a test):
+//   cmake -S . -B build-bench -G Ninja -DQORKENO_BENCH=ON
+//   ninja -C build-bench idle_cpu
+//   build-bench/tests/bench/idle_cpu [seconds]     (default 30)
+//
+// It starts `qorkeno QORKENO.CFG /L` on a pseudo-terminal in a fresh copy of
+// demo/, types a name, reaches the menu, then reads the program's CPU time
+// (utime + stime from /proc/<pid>/stat) at the start and the end of the idle
+// period, ends the door with F9 and reports.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/harness.h"
+
+namespace {
+
+// CPU time (user + system) of a running process in milliseconds, or -1.
+double ProcessCpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = stat.rfind(')');  // the command name may hold blanks
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  // Fields after the name start with field 3 (state); utime is 14, stime 15.
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::stoull(field);
+    if (n == 15) stime = std::stoull(field);
+  }
+  return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+  if (seconds <= 0) seconds = 30;
+
+  e2e::GameDir dir;
+  e2e::PtyProcess door(e2e::InGameDir(dir, {"QORKENO.CFG", "/L"}));
+  if (!door.WaitForText("Please enter your name:")) {
+    std::fprintf(stderr, "idle_cpu: no name prompt\n%s", door.screen().Text().c_str());
+    return 1;
+  }
+  door.Send("Bench Mark\r");
+  if (!door.WaitForText("Press a key to continue", 23)) {
+    std::fprintf(stderr, "idle_cpu: no title screen\n%s", door.screen().Text().c_str());
+    return 1;
+  }
+  door.Send(" ");
+  if (!door.WaitForText("Please Choose P, H, I, or Q", 18)) {
+    std::fprintf(stderr, "idle_cpu: no menu\n%s", door.screen().Text().c_str());
+    return 1;
+  }
+
+  double before = ProcessCpuMs(door.pid());
+  size_t bytesBefore = door.output().size();
+  std::printf("idle_cpu: at the menu; idling %d s...\n", seconds);
+  std::fflush(stdout);
+  door.ReadFor(seconds * 1000);
+  double after = ProcessCpuMs(door.pid());
+  size_t idleBytes = door.output().size() - bytesBefore;
+
+  door.Send(e2e::kF9);
+  auto code = door.WaitForExit();
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  double total = (children.ru_utime.tv_sec + children.ru_stime.tv_sec) * 1000.0 +
+                 (children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1000.0;
+
+  std::printf("idle_cpu: CPU while idle at the menu for %d s: %.0f ms (clock tick %ld ms)\n", seconds,
+              after - before, 1000 / sysconf(_SC_CLK_TCK));
+  std::printf("idle_cpu: bytes written to the terminal while idle: %zu\n", idleBytes);
+  std::printf("idle_cpu: CPU of the whole run (start-up, idle, F9): %.1f ms; exit code %s\n", total,
+              code ? std::to_string(*code).c_str() : "none (still running)");
+  return code && *code == 0 ? 0 : 1;
+}
