@@ -6,6 +6,7 @@
 #include "door/io/output.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
+#include "platform/testing.h"
 #include "session/state.h"
 
 namespace session {
@@ -19,8 +20,13 @@ char UpperKey(std::uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
 }
 
+AnswerHook answerHook = nullptr;
+
+const bool registered = platform::OnReset([] { answerHook = nullptr; });
+
 void DiscardWaitingKeys() {
   while (door::io::KeyWaiting()) door::io::ReadKey();
+  if (answerHook != nullptr) answerHook();
 }
 
 }  // namespace
@@ -39,6 +45,11 @@ void ApplyColor(int fore, int back) {
     door::io::SetColor(fore, back);
     return;
   }
+  door::io::SendText(RipColorSequence(fore, back));
+}
+
+std::string RipColorSequence(int fore, int back) {
+  // A background above 7 blinks instead of resetting: "5;" stands where "0;" would.
   std::string seq = "\x1b[";
   seq += back > 7 ? "5;" : "0;";
   seq += fore > 7 ? "1;" : "2;";
@@ -46,8 +57,15 @@ void ApplyColor(int fore, int back) {
   seq += ";";
   seq += std::to_string(40 + kAnsiDigit[((back % 8) + 8) % 8]);
   seq += "m";
-  door::io::SendText(seq);
+  return seq;
 }
+
+char FreshKey() {
+  DiscardWaitingKeys();
+  return UpperKey(door::io::ReadKey());
+}
+
+void SetAnswerHook(AnswerHook hook) { answerHook = hook; }
 
 void PrintAt(int col, int row, int fore, int back, std::string_view text) {
   const std::string copy(text);  // the text may live in a buffer the output reuses
@@ -70,8 +88,7 @@ bool AskYesNo(std::string_view prompt, int col, int row, int textColor, int keyC
   door::io::SendText("]o   ");
   char key;
   do {
-    DiscardWaitingKeys();
-    key = UpperKey(door::io::ReadKey());
+    key = FreshKey();
   } while (key != 'Y' && key != 'N');
   return key == 'Y';
 }
@@ -96,8 +113,7 @@ char AskMore() {
   ApplyColor(fore, back);
   char key;
   do {
-    DiscardWaitingKeys();
-    key = UpperKey(door::io::ReadKey());
+    key = FreshKey();
   } while (key != '\r' && key != 'C' && key != 'N' && key != 'S');
   if (key == '\r') key = 'C';
   door::io::SendLine("");

@@ -19,4 +19,16 @@ void PauseOrKey(int ms);
 std::string CommaNumber(std::int32_t n);
 std::string OrdinalSuffix(int day);
 
+// The colour sequence ApplyColor sends to a RIPscrip terminal.
+std::string RipColorSequence(int fore, int back);
+
+// Throws away every key typed ahead, then waits for one key and returns it
+// upper-cased (a-z only): how every prompt takes its answer.
+char FreshKey();
+
+// Tests: called whenever a prompt or a pause has thrown away the keys typed
+// ahead and is about to wait, the moment at which a caller's key may arrive.
+using AnswerHook = void (*)();
+void SetAnswerHook(AnswerHook hook);
+
 }  // namespace session

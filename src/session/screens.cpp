@@ -34,10 +34,6 @@ std::string Repeat(std::string_view glyph, int count) {
 
 std::string UserNameCapitalized() { return support::CapitalizeWords(door::DoorSession.UserName); }
 
-char UpperKey(std::uint8_t key) {
-  return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
-}
-
 }  // namespace
 
 void TitleScreen() {
@@ -103,8 +99,7 @@ void MainMenu() {
 
   char key;
   do {
-    while (door::io::KeyWaiting()) door::io::ReadKey();
-    key = UpperKey(door::io::ReadKey());
+    key = FreshKey();
   } while (key != 'P' && key != 'H' && key != 'I' && key != 'Q');
   SessionState.MenuChoice = key;
 }
