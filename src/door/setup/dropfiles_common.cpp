@@ -13,8 +13,7 @@ bool DropFileExists(std::string_view path) {
   if (path.empty()) return false;
   platform::DosFile file;
   if (platform::TryOpen(file, path, platform::openmode::ReadWriteCompat) != 0) return false;
-  platform::CloseFile(file);
-  return true;
+  return platform::TryClose(file) == 0;
 }
 
 void TrimBlanks(std::string& text) {

@@ -1,0 +1,112 @@
+// Fuzzes the drop-file readers and the door lines of the configuration file.
+// The first byte chooses the format; the rest is the file as the BBS (or the
+// sysop) might have left it. A reader may end the run with its message (a
+// clean end); it must never crash, and it must never leave a file open.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "door/setup/door_session.h"
+#include "door/setup/dropfiles.h"
+#include "door/setup/startup.h"
+#include "platform/console.h"
+#include "platform/program.h"
+#include "platform/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path workDir;
+std::string console;
+char arg0[] = "qorkeno";
+char arg1[] = "KENO.CFG";
+char* argv[] = {arg0, arg1, nullptr};
+
+void Put(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  std::ofstream(name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                  static_cast<std::streamsize>(size));
+}
+
+// The lowest free descriptor: it grows when a run leaves a file open.
+int LowestFreeFd() {
+  const int fd = ::open("/dev/null", O_RDONLY);
+  ::close(fd);
+  return fd;
+}
+
+struct Format {
+  const char* file;
+  void (*reader)();
+};
+
+const Format kFormats[] = {
+    {"DOOR.SYS", door::ReadDoorSys},         {"DORINFO1.DEF", door::ReadDorinfo},
+    {"CALLINFO.BBS", door::ReadCallinfo},    {"SFDOORS.DAT", door::ReadSfdoors},
+    {"CHAIN.TXT", door::ReadChainTxt},       {"TRIBBS.SYS", door::ReadTribbsSys},
+    {"PCBOARD.SYS", door::ReadPcboardSys},   {"KENO.CFG", door::ReadDoorConfig},
+};
+constexpr std::size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string name = (fs::temp_directory_path() / "dropfile-fuzz-XXXXXX").string();
+  if (::mkdtemp(name.data()) == nullptr) std::abort();
+  workDir = name;
+  fs::current_path(workDir);
+  fs::create_directory("DROP");
+  std::atexit([] {
+    std::error_code ignored;
+    fs::current_path("/", ignored);
+    fs::remove_all(workDir, ignored);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const Format& format = kFormats[data[0] % kFormatCount];
+  ++data;
+  --size;
+
+  platform::ResetForTest();
+  console.clear();
+  platform::CaptureConsoleForTest(&console);
+  platform::SetCommandLine(2, argv);
+  door::DoorSession.DropPath = "DROP\\";
+  for (const Format& f : kFormats) fs::remove(fs::path("DROP") / f.file);
+  fs::remove("DROP/USERS");
+
+  if (format.reader == door::ReadPcboardSys) {
+    // PCBOARD.SYS takes the first 128 bytes (or fewer); USERS the rest.
+    const std::size_t sys = size < 128 ? size : 128;
+    Put("DROP/PCBOARD.SYS", data, sys);
+    Put("DROP/USERS", data + sys, size - sys);
+  } else if (format.reader == door::ReadDoorConfig) {
+    // The configuration may name any BBS type; its drop files are in DROP.
+    Put("KENO.CFG", data, size);
+    Put("DROP/DOOR.SYS", data, size);
+  } else {
+    Put(std::string("DROP/") + format.file, data, size);
+  }
+
+  const int freeFd = LowestFreeFd();
+  try {
+    format.reader();
+  } catch (const platform::ProgramEnd& end) {
+    if (end.code != 0) std::abort();  // every start-up failure ends with exit code 0
+  }
+  if (LowestFreeFd() != freeFd) std::abort();  // a file was left open
+  for (const std::string* text : {&door::DoorSession.UserName, &door::DoorSession.Location,
+                                  &door::DoorSession.Phone, &door::DoorSession.Alias, &door::DoorSession.BbsName,
+                                  &door::DoorSession.SysopName})
+    if (text->size() > 255) std::abort();
+  return 0;
+}
