@@ -33,6 +33,7 @@ TEST(ReadmePlayPath, MenuHelpAndQuitInTmux) {
   tmux.Type(" ");
 
   ASSERT_TRUE(tmux.WaitForText("Please Choose P, H, I, or Q", 18)) << testing::PrintToString(tmux.Capture());
+  EXPECT_TRUE(dir.Exists("QORKENO.USE")) << "no single-player lock while playing";
   auto menu = tmux.Capture();
   EXPECT_NE(menu[23].find("Jane Doe"), std::string::npos) << menu[23];
   EXPECT_NE(menu[23].find("QOR Keno v1.0"), std::string::npos) << menu[23];
@@ -143,6 +144,36 @@ TEST(SysopKeys, HomeF6F7AndF9AtTheMenu) {
   ASSERT_TRUE(code.has_value()) << door.screen().Text();
   EXPECT_EQ(*code, 0);
   ExpectTerminalRestored(door);
+}
+
+// Single-node mode: while one session holds QORKENO.USE, a second one in the
+// same game directory is told who is playing and ends with exit code 1,
+// leaving the lock to its holder; the holder's normal end removes it.
+TEST(SingleNodeLock, SecondSessionIsRefusedWithExitCodeOne) {
+  GameDir dir;
+  PtyProcess first(LocalSession(dir));
+  ReachMenu(first);
+  if (HasFailure()) return;
+  EXPECT_TRUE(dir.Exists("QORKENO.USE"));
+
+  PtyProcess second(LocalSession(dir));
+  ASSERT_TRUE(second.WaitForText("Please enter your name:"));
+  second.Send("Bob Smith\r");
+  EXPECT_TRUE(second.WaitForText("Jane Doe is currently playing the game.", 4)) << second.screen().Text();
+  auto refused = second.WaitForExit();
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(*refused, 1);
+  EXPECT_TRUE(dir.Exists("QORKENO.USE"));
+
+  first.Send("q");
+  ASSERT_TRUE(first.WaitForText("Quit Now?", 21));
+  first.Send("y");
+  ASSERT_TRUE(first.WaitForText("View The Scores?", 23));
+  first.Send("n");
+  auto code = first.WaitForExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 
 }  // namespace
