@@ -41,7 +41,7 @@ std::uint8_t ReadLocalKey() {
   if (key != 0) return key;
   switch (platform::ReadLocalByte()) {
     case platform::scan::AltD:
-      DropToDos();
+      DropToDos();  // PLACEHOLDER until the shell exists: does nothing
       break;
     case platform::scan::F6:
       ChangeTimeLimit(-5);
@@ -52,7 +52,7 @@ std::uint8_t ReadLocalKey() {
     case platform::scan::F9:
       platform::EndProgram(0);
     case platform::scan::F10:
-      if (!InChat()) ChatMode();
+      if (!InChat()) ChatMode();  // PLACEHOLDER until the chat exists: does nothing
       break;
     case platform::scan::Home:
       DoorSession.StatusHelp = DoorSession.StatusHelp == 0 ? 1 : 0;
