@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <string>
 
 #include "platform/clock.h"
@@ -26,7 +27,17 @@ std::string queue;
 std::size_t queuePos = 0;
 KeyDecoder decoder;
 
-const bool registered = OnReset(UseScriptedKeys);
+struct Typist {
+  std::deque<std::string> answers;
+  void (*observer)() = nullptr;
+  int waits = 0;
+};
+Typist typist;
+
+const bool registered = OnReset([] {
+  UseScriptedKeys();
+  typist = Typist{};
+});
 
 void Select(Source s, int fd) {
   source = s;
@@ -87,6 +98,26 @@ std::string_view ExtendedKey(std::uint8_t scanCode) {
 }
 
 bool ScriptedKeysLeft() { return source == Source::Scripted && Queued(); }
+
+void TypeAtWaits(std::initializer_list<std::string_view> answers) {
+  for (std::string_view a : answers) TypeAtWait(a);
+}
+
+void TypeAtWait(std::string_view answer) { typist.answers.emplace_back(answer); }
+
+void SetTypistObserver(void (*observer)()) { typist.observer = observer; }
+
+int TypistWaits() { return typist.waits; }
+
+bool TypeNextAnswer() {
+  if (source != Source::Scripted) return false;
+  ++typist.waits;
+  if (typist.observer != nullptr) typist.observer();
+  if (typist.answers.empty()) return false;
+  PushKeys(typist.answers.front());
+  typist.answers.pop_front();
+  return true;
+}
 
 void UseNoKeyboard() { Select(Source::None, -1); }
 

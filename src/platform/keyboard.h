@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace platform {
@@ -36,6 +37,17 @@ void UseScriptedKeys();
 void PushKeys(std::string_view bytes);
 std::string_view ExtendedKey(std::uint8_t scanCode);  // "\0" + scan code
 bool ScriptedKeysLeft();
+
+// A scripted typist for tests: each string is typed when the program next
+// waits for input (after it has thrown away the keys typed ahead), one string
+// per wait. The observer, when set, runs at each such wait before the string
+// is typed, so a test can look at the screen the caller sees.
+void TypeAtWaits(std::initializer_list<std::string_view> answers);
+void TypeAtWait(std::string_view answer);
+void SetTypistObserver(void (*observer)());
+int TypistWaits();  // waits the typist has seen
+// Called by the wait: types the next string; true when it typed one.
+bool TypeNextAnswer();
 
 // No keyboard at all (a line on standard input and output): never a key.
 void UseNoKeyboard();

@@ -31,6 +31,7 @@ void WaitForInput(int ms) {
 
   PresentScreen();
   if (SettableClockActive()) {  // tests: nothing blocks, time moves instead
+    if (TypeNextAnswer()) return;
     if (count > 0 && poll(fds, count, 0) > 0) return;
     AdvanceClock(ms < 0 ? 1000 : ms);
     return;

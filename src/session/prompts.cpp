@@ -6,7 +6,6 @@
 #include "door/io/output.h"
 #include "platform/clock.h"
 #include "platform/wait.h"
-#include "platform/testing.h"
 #include "session/state.h"
 
 namespace session {
@@ -20,13 +19,8 @@ char UpperKey(std::uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
 }
 
-AnswerHook answerHook = nullptr;
-
-const bool registered = platform::OnReset([] { answerHook = nullptr; });
-
 void DiscardWaitingKeys() {
   while (door::io::KeyWaiting()) door::io::ReadKey();
-  if (answerHook != nullptr) answerHook();
 }
 
 }  // namespace
@@ -64,8 +58,6 @@ char FreshKey() {
   DiscardWaitingKeys();
   return UpperKey(door::io::ReadKey());
 }
-
-void SetAnswerHook(AnswerHook hook) { answerHook = hook; }
 
 void PrintAt(int col, int row, int fore, int back, std::string_view text) {
   const std::string copy(text);  // the text may live in a buffer the output reuses

@@ -26,9 +26,4 @@ std::string RipColorSequence(int fore, int back);
 // upper-cased (a-z only): how every prompt takes its answer.
 char FreshKey();
 
-// Tests: called whenever a prompt or a pause has thrown away the keys typed
-// ahead and is about to wait, the moment at which a caller's key may arrive.
-using AnswerHook = void (*)();
-void SetAnswerHook(AnswerHook hook);
-
 }  // namespace session

@@ -98,7 +98,6 @@ TEST_F(Prompts, PauseOrKeyEndsAtAKeyAndLeavesIt) {
   EXPECT_EQ(door::io::ReadKey(), 'k');
 
   // Below 1 ms it only discards.
-  session::SetAnswerHook(nullptr);
   platform::PushKeys("z");
   start = platform::MonotonicMs();
   PauseOrKey(0);

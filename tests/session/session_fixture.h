@@ -1,6 +1,6 @@
 // Shared set-up of the session tests: a fresh game directory as the current
-// directory, a caller logged on locally, and answers delivered one at a time
-// at the moment each prompt starts waiting (after it has thrown away the keys
+// directory, a caller logged on locally, and answers typed one at a time
+// when the program waits for a key (after a prompt has thrown away the keys
 // typed ahead, as a caller's key would arrive).
 #pragma once
 
@@ -20,7 +20,6 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "session/prompts.h"
 
 namespace session_test {
 
@@ -35,20 +34,17 @@ inline AnswerScript& Script() {
   return script;
 }
 
-inline void DeliverAnswer() {
+// Runs at every wait of the program, before the typist types its next answer.
+inline void ObservePrompt() {
   AnswerScript& s = Script();
   ++s.prompts;
   if (s.onPrompt) s.onPrompt();
-  if (!s.answers.empty()) {
-    platform::PushKeys(s.answers.front());
-    s.answers.pop_front();
-  }
 }
 
-// Each prompt, when it starts waiting, gets the next answer of the list.
+// Each wait of the program gets the next answer of the list, typed then.
 inline void Answer(std::vector<std::string> answers) {
-  Script().answers.assign(answers.begin(), answers.end());
-  session::SetAnswerHook(DeliverAnswer);
+  for (const std::string& a : answers) platform::TypeAtWait(a);
+  platform::SetTypistObserver(ObservePrompt);
 }
 
 // What a local logon leaves in DoorSession.
