@@ -39,6 +39,11 @@ TEST(ReadmePlayPath, MenuHelpAndQuitInTmux) {
   EXPECT_NE(menu[23].find("QOR Keno v1.0"), std::string::npos) << menu[23];
   EXPECT_NE(menu[24].find("(LOCAL)"), std::string::npos) << menu[24];
   EXPECT_NE(menu[24].find("Time Left :"), std::string::npos) << menu[24];
+  Screen colours = tmux.ColourScreen();  // the status line is black on light grey
+  for (int col : {2, 40, 79}) {
+    EXPECT_EQ(colours.At(col, 24).fg, 0) << col << " " << testing::PrintToString(tmux.CaptureEscapes());
+    EXPECT_EQ(colours.At(col, 24).bg, 7) << col;
+  }
 
   // The help file QORKENO.HLP: 59 lines, pages of 21.
   tmux.Type("i");
