@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include <vterm.h>
 
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -129,8 +128,6 @@ std::vector<std::pair<std::string, std::string>> ProgramEnv(const RunOptions& op
   env.insert(env.end(), options.env.begin(), options.env.end());
   return env;
 }
-
-std::atomic<int> sessionCounter{0};
 
 }  // namespace
 
@@ -449,8 +446,10 @@ std::string RunCommand(const std::vector<std::string>& argv, int* status) {
 }
 
 TmuxSession::TmuxSession(const RunOptions& options)
-    : socket_("qke2e-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++)),
-      scratch_(MakeTempDir("qorkeno-tmux")) {
+    : scratch_(MakeTempDir("qorkeno-tmux")) {
+  // The server's socket lives in the scratch directory, so it is unique to
+  // this session and goes away with it.
+  socket_ = scratch_ + "/tmux.sock";
   // The pane's shell runs the program, writes its exit code, then keeps the
   // pane open without touching the screen, so the last picture stays.
   std::string command = "env";
@@ -460,7 +459,7 @@ TmuxSession::TmuxSession(const RunOptions& options)
              " " + ShellQuote(scratch_ + "/exit") + "; exec sleep 86400";
   std::string directory = options.directory.empty() ? fs::current_path().string() : options.directory;
   int status = 0;
-  RunCommand({"tmux", "-u", "-L", socket_, "-f", "/dev/null", "set-option", "-g", "status", "off", ";",
+  RunCommand({"tmux", "-u", "-S", socket_, "-f", "/dev/null", "set-option", "-g", "status", "off", ";",
               "new-session", "-d", "-x", std::to_string(kCols), "-y", std::to_string(kRows), "-s", "qk", "-c",
               directory, command},
              &status);
@@ -468,13 +467,13 @@ TmuxSession::TmuxSession(const RunOptions& options)
 }
 
 TmuxSession::~TmuxSession() {
-  RunCommand({"tmux", "-L", socket_, "kill-server"});
+  RunCommand({"tmux", "-S", socket_, "kill-server"});
   std::error_code ignored;
   fs::remove_all(scratch_, ignored);
 }
 
 std::string TmuxSession::Tmux(std::vector<std::string> args) const {
-  args.insert(args.begin(), {"tmux", "-u", "-L", socket_});
+  args.insert(args.begin(), {"tmux", "-u", "-S", socket_});
   return RunCommand(args);
 }
 

@@ -151,7 +151,7 @@ class PtyProcess {
 };
 
 // The program in a detached tmux session of 80 x 25 on its own server
-// (tmux -L <unique name>). After the program ends, the pane keeps its last
+// (tmux -S <socket in a private temporary directory>). After the program ends, the pane keeps its last
 // picture; the exit code is collected by the pane's shell.
 class TmuxSession {
  public:
@@ -174,8 +174,8 @@ class TmuxSession {
  private:
   std::string Tmux(std::vector<std::string> args) const;
 
+  std::string scratch_;  // holds the server's socket and the exit-code file
   std::string socket_;
-  std::string scratch_;  // holds the exit-code file
 };
 
 // Runs a command (no shell) and returns its standard output; status in *status.
