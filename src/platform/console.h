@@ -11,6 +11,10 @@ namespace platform {
 // Writes CP437 text to standard error, translated to UTF-8.
 void ConsoleMessage(std::string_view cp437);
 
+// Writes text (UTF-8) to standard output: the program's answers to --help and
+// --version, which a shell or a package script reads there.
+void WriteStandardOutput(std::string_view utf8);
+
 // Reads one line from standard input (without its line end) as CP437, at most
 // 255 characters kept. At end of input the run ends with exit code 0.
 std::string ConsoleReadLine();

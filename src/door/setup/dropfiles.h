@@ -15,6 +15,7 @@ void ReadDorinfo();     // "RBBS": DORINFO1.DEF
 void ReadCallinfo();    // "WC": CALLINFO.BBS
 void ReadTribbsSys();   // "TRIBBS": TRIBBS.SYS
 void ReadChainTxt();    // "WWIV": CHAIN.TXT
+void ReadDoor32Sys();   // "DOOR32": DOOR32.SYS; a remote caller's descriptor becomes COM1
 
 // Opens the file as a 128-byte record file and closes it again: true when both
 // succeed and the path is not empty.

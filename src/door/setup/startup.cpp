@@ -92,8 +92,42 @@ void ReadDropFile(const std::string& bbsType) {
   if (bbsType == "WC") return ReadCallinfo();
   if (bbsType == "TRIBBS") return ReadTribbsSys();
   if (bbsType == "WWIV") return ReadChainTxt();
+  if (bbsType == "DOOR32") return ReadDoor32Sys();
   StartupFailure(std::string("■ Error in configuration--invalid BBS type '"_cp) + bbsType + "'!");
 }
+
+constexpr char kVersionText[] = "QOR Keno 1.0 (build " QORKENO_VERSION ")\n";
+
+constexpr char kHelpText[] =
+    "Usage: qorkeno CONFIG [/L | IRQ]\n"
+    "       qorkeno --help | --version\n"
+    "\n"
+    "QOR Keno, a Keno door game for BBSes. Start it with the game directory as the\n"
+    "current directory: it holds the player file, the high scores, the help file\n"
+    "QORKENO.HLP, the lock file and the logs.\n"
+    "\n"
+    "  CONFIG     path of the configuration file: lines 1-5 for the door (BBS type,\n"
+    "             drop-file directory, BBS name, sysop name, locked rate), lines\n"
+    "             6-12 for the game, an optional line 13 MULTINODE\n"
+    "  /L         local logon on this terminal: asks for a name, reads no drop file\n"
+    "  IRQ        0-15: the IRQ of the caller's serial port instead of its own\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Settings (environment):\n"
+    "  QORKENO_COMn=DEVICE   COM port n (1-4) is this terminal device, for example\n"
+    "                        /dev/ttyUSB0 (without it: /dev/ttyS0 to /dev/ttyS3)\n"
+    "  QORKENO_COMn=stdio    the caller is standard input and output (the BBS does\n"
+    "                        the telnet work)\n"
+    "  QORKENO_COMn=fd:N     the caller is the inherited descriptor N, a socket or\n"
+    "                        a terminal\n"
+    "  QORKENO_CHARSET=utf8  send UTF-8 to the caller instead of code page 437\n"
+    "\n"
+    "Exit status: 0 normal end, 1 game in use, 2 refused or error box, other: a\n"
+    "run-time error number.\n"
+    "\n"
+    "See the manual page qorkeno(6) for the configuration lines, the drop files\n"
+    "and the sysop's keys.\n";
 
 void PrepareLocalScreen() {
   platform::OpenSysopTerminal(!platform::LineIsStdio());
@@ -133,7 +167,21 @@ void ReadDoorConfig() {
     platform::ConsoleMessage(std::string("■ Serial port locked at: "_cp) + std::to_string(DoorSession.LockedRate) + kLineEnd);
 }
 
+void AnswerVersionOrHelp() {
+  if (platform::ParamCount() < 1) return;
+  const std::string_view first = platform::ParamStr(1);
+  if (first == "--version") {
+    platform::WriteStandardOutput(kVersionText);
+  } else if (first == "--help") {
+    platform::WriteStandardOutput(kHelpText);
+  } else {
+    return;
+  }
+  platform::EndProgram(0);
+}
+
 void DoorStartup() {
+  AnswerVersionOrHelp();
   io::DetectMultitasker();
   platform::AddExitProc(io::DoorExit);
   platform::InstallSignalHandlers();

@@ -9,7 +9,13 @@
 namespace door {
 
 // The door layer's initialisation; runs once before the game's own start-up.
+// It starts with AnswerVersionOrHelp.
 void DoorStartup();
+
+// "--version" or "--help" as the first parameter: writes the answer to
+// standard output and ends the run with exit code 0 before anything else is
+// touched (no file, no terminal mode, no drop file). Returns otherwise.
+void AnswerVersionOrHelp();
 
 // Command line, door lines of the configuration file, local logon or the
 // drop-file reader. Ends the program (exit code 0) with a console message on

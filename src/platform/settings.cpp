@@ -1,0 +1,16 @@
+#include "platform/settings.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+std::string Setting(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value != nullptr ? value : "";
+}
+
+void SetSetting(std::string_view name, std::string_view value) {
+  ::setenv(std::string(name).c_str(), std::string(value).c_str(), 1);
+}
+
+}  // namespace platform

@@ -1,0 +1,265 @@
+// DOOR32.SYS: the drop file of BBSes that hand the door the caller's
+// connection as an open descriptor, which becomes COM1 as "fd:N".
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "door/setup/door_session.h"
+#include "door/setup/dropfiles.h"
+#include "door/setup/startup.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using door::DoorSession;
+
+// What the reader takes, compared as one value.
+struct Door32Fields {
+  int comPort = 0;
+  long baudRate = 0;
+  int nodeNumber = 1;
+  std::string userName, alias;
+  int securityLevel = 0;
+  int timeLimit = 60;
+  int ansiOn = 1;
+  std::string com1;  // the line setting of COM1 ("-" when not set)
+  bool operator==(const Door32Fields&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Door32Fields& f) {
+  return out << "{port " << f.comPort << ", rate " << f.baudRate << ", node " << f.nodeNumber << ", name '"
+             << f.userName << "', alias '" << f.alias << "', security " << f.securityLevel << ", time "
+             << f.timeLimit << ", ansi " << f.ansiOn << ", COM1 '" << f.com1 << "'}";
+}
+
+std::string Com1Setting() {
+  const char* value = std::getenv("QORKENO_COM1");
+  return value != nullptr ? value : "-";
+}
+
+Door32Fields Taken() {
+  return {DoorSession.ComPort,       DoorSession.BaudRate,  DoorSession.NodeNumber,
+          DoorSession.UserName,      DoorSession.Alias,     DoorSession.SecurityLevel,
+          DoorSession.TimeLimit,     DoorSession.AnsiOn,    Com1Setting()};
+}
+
+// A DOOR32.SYS as a telnet BBS writes it: socket 7, node 3.
+std::vector<std::string> Door32Lines() {
+  return {"2", "7", "115200", "Synchronet BBS 3.19", "12", "John Q Public", "Johnny", "110", "59", "1", "3"};
+}
+
+std::string Joined(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
+  std::string text;
+  for (const std::string& line : lines) text += line + std::string(end);
+  return text;
+}
+
+const Door32Fields kTelnet{1, 115200, 3, "John Q Public", "Johnny", 110, 59, 1, "fd:7"};
+
+// Each test runs in its own temporary game directory with the drop file in
+// DROP\. The reader sets QORKENO_COM1 for the whole process, so the setting is
+// put back after every test.
+class Door32 : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* saved = std::getenv("QORKENO_COM1")) savedCom1_ = saved;
+    unsetenv("QORKENO_COM1");
+    const char* base = std::getenv("QORKENO_TEST_TMP");
+    const fs::path root = (base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path();
+    fs::create_directories(root);
+    std::string name = (root / "door32-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir_ = name;
+    home_ = fs::current_path();
+    fs::current_path(dir_);
+    fs::create_directory("DROP");
+    Fresh();
+    platform::CaptureConsoleForTest(&console_);
+  }
+  void TearDown() override {
+    if (savedCom1_) setenv("QORKENO_COM1", savedCom1_->c_str(), 1);
+    else unsetenv("QORKENO_COM1");
+    platform::SetCommandLine(0, nullptr);
+    fs::current_path(home_);
+    fs::remove_all(dir_);
+  }
+
+  static void Fresh() {
+    DoorSession = {};
+    DoorSession.DropPath = "DROP\\";
+    unsetenv("QORKENO_COM1");
+  }
+  static void Put(const std::string& name, const std::string& content) {
+    std::ofstream(name, std::ios::binary) << content;
+  }
+  // The exit code the operation ends the run with, or -1 when it returns.
+  static int EndCode(void (*operation)()) {
+    try {
+      operation();
+    } catch (const platform::ProgramEnd& end) {
+      return end.code;
+    }
+    return -1;
+  }
+
+  std::string console_;
+  std::optional<std::string> savedCom1_;
+  fs::path dir_, home_;
+};
+
+TEST_F(Door32, SessionsAndTheirLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> changes;  // {line number, text} in Door32Lines()
+    Door32Fields expected;
+  };
+  auto with = [](Door32Fields f, auto change) {
+    change(f);
+    return f;
+  };
+  const std::vector<Case> cases = {
+      {"telnet socket", {}, kTelnet},
+      {"serial line the BBS opened", {{1, "1"}, {2, "4"}, {3, "38400"}},
+       with(kTelnet, [](auto& f) { f.baudRate = 38400, f.com1 = "fd:4"; })},
+      // A socket has no rate; 0 must not make the caller a local session.
+      {"remote with rate 0", {{3, "0"}}, with(kTelnet, [](auto& f) { f.baudRate = 38400; })},
+      {"remote with a negative rate", {{3, "-1"}}, with(kTelnet, [](auto& f) { f.baudRate = 38400; })},
+      {"descriptor 0", {{2, "0"}}, with(kTelnet, [](auto& f) { f.com1 = "fd:0"; })},
+      {"local: handle and rate not used", {{1, "0"}, {2, "-1"}, {3, "0"}},
+       with(kTelnet, [](auto& f) { f.comPort = 0, f.baudRate = 0, f.com1 = "-"; })},
+      {"minutes that fit", {{9, "32699"}}, with(kTelnet, [](auto& f) { f.timeLimit = 32699; })},
+      {"a day of minutes is capped", {{9, "86400"}}, with(kTelnet, [](auto& f) { f.timeLimit = 32767; })},
+      {"security beyond 16 bits is capped", {{8, "70000"}},
+       with(kTelnet, [](auto& f) { f.securityLevel = 32767; })},
+      {"node 0", {{11, "0"}}, with(kTelnet, [](auto& f) { f.nodeNumber = 0; })},
+      {"blanks and words after numbers", {{2, "  7 socket"}, {9, " 59 min"}}, kTelnet},
+      {"names taken whole", {{6, " Jane  Doe "}, {7, ""}},
+       with(kTelnet, [](auto& f) { f.userName = " Jane  Doe ", f.alias = ""; })},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = Door32Lines();
+    for (const auto& [n, text] : c.changes) lines[n - 1] = text;
+    Fresh();
+    Put("DROP/DOOR32.SYS", Joined(lines));
+    EXPECT_EQ(EndCode(door::ReadDoor32Sys), -1) << c.what << ": " << console_;
+    EXPECT_EQ(Taken(), c.expected) << c.what;
+  }
+  EXPECT_EQ(console_, "");
+}
+
+TEST_F(Door32, EmulationGivesAnsi) {
+  for (const auto& [emulation, ansi] : std::vector<std::pair<std::string, int>>{
+           {"0", 0}, {"1", 1}, {"2", 1}, {"3", 1}, {"4", 1}, {"5", 0}, {"-1", 0}}) {
+    std::vector<std::string> lines = Door32Lines();
+    lines[9] = emulation;
+    Fresh();
+    Put("DROP/DOOR32.SYS", Joined(lines));
+    door::ReadDoor32Sys();
+    EXPECT_EQ(DoorSession.AnsiOn, ansi) << "emulation " << emulation;
+  }
+}
+
+TEST_F(Door32, LineEndsExtraAndMissingTrailingLinesAndTheNameInLowerCase) {
+  struct Case {
+    const char* what;
+    std::string name, content;
+    int node;
+  };
+  std::vector<std::string> extra = Door32Lines();
+  extra.insert(extra.end(), {"ANSI", "garbage", "\x01\xFF"});
+  std::vector<std::string> tenLines = Door32Lines();
+  tenLines.pop_back();
+  std::string noLastEnd = Joined(Door32Lines());
+  noLastEnd.resize(noLastEnd.size() - 2);
+  const std::vector<Case> cases = {
+      {"LF", "DOOR32.SYS", Joined(Door32Lines(), "\n"), 3},
+      {"CR", "DOOR32.SYS", Joined(Door32Lines(), "\r"), 3},
+      {"no line end after the last line", "DOOR32.SYS", noLastEnd, 3},
+      {"lines after the eleventh", "DOOR32.SYS", Joined(extra), 3},
+      {"no node line: node 1", "DOOR32.SYS", Joined(tenLines), 1},
+      {"written in lower case", "door32.sys", Joined(Door32Lines()), 3},
+      {"written in mixed case", "Door32.Sys", Joined(Door32Lines()), 3},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("DROP");
+    fs::create_directory("DROP");
+    Fresh();
+    Put("DROP/" + c.name, c.content);
+    EXPECT_EQ(EndCode(door::ReadDoor32Sys), -1) << c.what << ": " << console_;
+    Door32Fields expected = kTelnet;
+    expected.nodeNumber = c.node;
+    EXPECT_EQ(Taken(), expected) << c.what;
+  }
+}
+
+TEST_F(Door32, Failures) {
+  const std::string reading = "■ ERROR reading from file: DROP\\DOOR32.SYS!"_cp;
+  struct Case {
+    const char* what;
+    std::optional<std::string> content;  // none: no file
+    std::string message;
+  };
+  auto changed = [](std::vector<std::pair<int, std::string>> changes) {
+    std::vector<std::string> lines = Door32Lines();
+    for (const auto& [n, text] : changes) lines[n - 1] = text;
+    return Joined(lines);
+  };
+  std::vector<std::string> nine = Door32Lines();
+  nine.resize(9);
+  const std::vector<Case> cases = {
+      {"no file", std::nullopt, "■ ERROR: DROP\\DOOR32.SYS not found!"_cp},
+      {"empty file", "", reading},
+      {"handle not a number", changed({{2, "socket"}}), reading},
+      {"comm type not a number", changed({{1, "telnet"}}), reading},
+      {"node not a number", changed({{11, "three"}}), reading},
+      {"ends before the emulation", Joined(nine), reading},
+      {"binary garbage", std::string("\x01\xFF\x00\x1A zz\x80", 8), reading},
+      {"comm type 7", changed({{1, "7"}}), "■ ERROR: Invalid comm type 7 in file: DROP\\DOOR32.SYS!"_cp},
+      {"comm type -1", changed({{1, "-1"}}), "■ ERROR: Invalid comm type -1 in file: DROP\\DOOR32.SYS!"_cp},
+      {"negative socket", changed({{2, "-1"}}), "■ ERROR: Invalid comm handle -1 in file: DROP\\DOOR32.SYS!"_cp},
+      // The node names the log file QORKENO.<node>.
+      {"negative node", changed({{11, "-3"}}), "■ ERROR: Invalid node number -3 in file: DROP\\DOOR32.SYS!"_cp},
+      {"node beyond 16 bits", changed({{11, "40000"}}),
+       "■ ERROR: Invalid node number 40000 in file: DROP\\DOOR32.SYS!"_cp},
+  };
+  for (const Case& c : cases) {
+    fs::remove("DROP/DOOR32.SYS");
+    if (c.content) Put("DROP/DOOR32.SYS", *c.content);
+    Fresh();
+    console_.clear();
+    EXPECT_EQ(EndCode(door::ReadDoor32Sys), 0) << c.what;
+    EXPECT_EQ(console_, "\a\a" + c.message + "\n") << c.what;
+    EXPECT_EQ(Com1Setting(), "-") << c.what << ": a refused drop file names no line";
+    EXPECT_EQ(DoorSession.UserName, "") << c.what;
+  }
+}
+
+TEST_F(Door32, ChosenByLineOneInAnyCase) {
+  std::vector<std::string> argv = {"qorkeno", "KENO.CFG"};
+  std::vector<char*> args = {argv[0].data(), argv[1].data(), nullptr};
+  platform::SetCommandLine(2, args.data());
+  Put("DROP/DOOR32.SYS", Joined(Door32Lines()));
+  for (const char* type : {"DOOR32", "door32", "Door32"}) {
+    Fresh();
+    Put("KENO.CFG", std::string(type) + "\r\nDROP\r\nQOR BBS\r\nFRED\r\n0\r\n");
+    EXPECT_EQ(EndCode(door::ReadDoorConfig), -1) << type << ": " << console_;
+    EXPECT_EQ(Taken(), kTelnet) << type;
+    EXPECT_EQ(DoorSession.DropPath, "DROP\\");
+  }
+  // A leading blank is not the BBS type.
+  Put("KENO.CFG", " DOOR32\r\nDROP\r\nQOR BBS\r\nFRED\r\n0\r\n");
+  EXPECT_EQ(EndCode(door::ReadDoorConfig), 0);
+  EXPECT_EQ(console_, "\a\a" + std::string("■ Error in configuration--invalid BBS type ' DOOR32'!"_cp) + "\n");
+}
+
+}  // namespace
