@@ -2,6 +2,8 @@
 // operations that change single cells, the status fields and the messages.
 #pragma once
 
+#include <string>
+
 namespace keno {
 
 struct CellPos {
@@ -18,5 +20,8 @@ void ClearBoardMarks();
 void ClearMessages();
 // Writes board number n at its cell in the given colours.
 void WriteCell(int n, int fore, int back);
+
+// The bytes that paint the fixed part of the screen on a cleared screen.
+const std::string& BoardTemplate();
 
 }  // namespace keno

@@ -1,24 +1,247 @@
 #include "platform/line.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/program.h"
+#include "platform/terminal.h"
 #include "platform/testing.h"
+#include "platform/wait.h"
 
 namespace platform {
 
 namespace {
 
+// How often a wait looks at a carrier that no poll() reports.
+constexpr int kCarrierCheckMs = 1000;
+
 struct ScriptedLine {
   bool active = false;
   bool open = false;
   std::string input;
+  std::vector<std::int64_t> inputAt;  // clock milliseconds from which each byte is there
   std::size_t inputPos = 0;
   std::string output;
   bool carrier = true;
+  std::int64_t carrierLossAt = -1;  // clock milliseconds; -1: never
   bool clearToSend = true;
+  bool full = false;
+};
+
+enum class LineKind { None, Device, Inherited };
+
+struct DeviceLine {
+  LineKind kind = LineKind::None;
+  int readFd = -1;
+  int writeFd = -1;
+  bool terminal = false;       // a terminal whose modes are ours while open
+  termios saved{};             // its modes before
+  bool modemLines = false;     // DCD and CTS are read from the modem status
+  bool wakesOnHangup = false;  // poll() reports the far side's end (pseudo-terminal, socket)
+  bool hungUp = false;
+  int savedReadFlags = -1;     // an inherited line's file status flags before
+  int savedWriteFlags = -1;
 };
 
 ScriptedLine scripted;
+DeviceLine line;
+// Unit tests never reach for the machine's own serial ports: without a setting
+// naming the line, there is none.
+bool defaultDevicesAllowed = true;
 
-const bool registered = OnReset([] { scripted = ScriptedLine{}; });
+void ReleaseLine();
+
+const bool registered = OnReset([] {
+  ReleaseLine();
+  scripted = ScriptedLine{};
+  defaultDevicesAllowed = false;
+});
+
+bool ScriptedByteThere() {
+  return scripted.inputPos < scripted.input.size() && scripted.inputAt[scripted.inputPos] <= MonotonicMs();
+}
+
+bool ScriptedCarrier() {
+  if (scripted.carrierLossAt >= 0 && MonotonicMs() >= scripted.carrierLossAt) scripted.carrier = false;
+  return scripted.open && scripted.carrier;
+}
+
+// The far side is gone: no more reads or writes, and the wait stops watching
+// a descriptor that would always be ready.
+void NoteHangup() {
+  line.hungUp = true;
+  SetLineFd(-1);
+}
+
+std::string Reason(int error) {
+  switch (error) {
+    case ENOENT: return "no such file or directory";
+    case ENXIO:
+    case ENODEV: return "no such device";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EBUSY: return "the device is busy";
+    case EIO: return "input/output error (no port there?)";
+    default: break;
+  }
+  std::string text = std::strerror(error);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+// Raw mode for the caller's line: every byte as it comes, nothing added on
+// output, no signals. XON and XOFF reach the serial driver, which keeps its
+// own flow control. CLOCAL: the kernel never hangs the line up on a carrier
+// drop (the driver reads DCD itself); HUPCL off: closing never drops DTR.
+// Where the modem status is there, the kernel also honours CTS and lowers
+// RTS while its input buffer is full, so that a fast caller loses nothing.
+void MakeRaw(termios& t, bool modemLines) {
+  cfmakeraw(&t);
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  t.c_cflag |= CREAD | CLOCAL;
+  t.c_cflag &= ~static_cast<tcflag_t>(HUPCL | CRTSCTS);
+  if (modemLines) t.c_cflag |= CRTSCTS;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+}
+
+bool HasModemLines(int fd) {
+  int bits = 0;
+  return ioctl(fd, TIOCMGET, &bits) == 0;
+}
+
+// Takes a terminal line: raw mode, DTR and RTS raised. False (errno set) when
+// its modes cannot be read or set.
+bool TakeTerminal(int fd) {
+  if (tcgetattr(fd, &line.saved) != 0) return false;
+  line.modemLines = HasModemLines(fd);
+  termios raw = line.saved;
+  MakeRaw(raw, line.modemLines);
+  if (tcsetattr(fd, TCSANOW, &raw) != 0) return false;
+  line.terminal = true;
+  if (line.modemLines) {
+    int raise = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIS, &raise);
+  }
+  return true;
+}
+
+bool IsSocket(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+bool OpenDevice(const std::string& path, std::string& error) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = Reason(errno);
+    return false;
+  }
+  if (!isatty(fd)) {
+    close(fd);
+    error = "not a terminal device";
+    return false;
+  }
+  line = DeviceLine{};
+  if (!TakeTerminal(fd)) {
+    error = Reason(errno);
+    close(fd);
+    line = DeviceLine{};
+    return false;
+  }
+  line.kind = LineKind::Device;
+  line.readFd = line.writeFd = fd;
+  line.wakesOnHangup = !line.modemLines;  // a pseudo-terminal reports its far side's end
+  return true;
+}
+
+// A descriptor the BBS handed over: standard input and output, or fd:N.
+bool OpenInherited(int readFd, int writeFd, std::string& error) {
+  const int readFlags = fcntl(readFd, F_GETFL);
+  const int writeFlags = readFd == writeFd ? readFlags : fcntl(writeFd, F_GETFL);
+  if (readFlags < 0 || writeFlags < 0) {
+    error = "descriptor " + std::to_string(readFlags < 0 ? readFd : writeFd) + " is not open";
+    return false;
+  }
+  if ((readFlags & O_ACCMODE) == O_WRONLY || (writeFlags & O_ACCMODE) == O_RDONLY) {
+    error = "descriptor " + std::to_string(readFd) + " is not open for reading and writing";
+    return false;
+  }
+  line = DeviceLine{};
+  if (isatty(readFd) && !TakeTerminal(readFd)) {
+    error = Reason(errno);
+    line = DeviceLine{};
+    return false;
+  }
+  line.kind = LineKind::Inherited;
+  line.readFd = readFd;
+  line.writeFd = writeFd;
+  line.savedReadFlags = readFlags;
+  line.savedWriteFlags = writeFlags;
+  fcntl(readFd, F_SETFL, readFlags | O_NONBLOCK);
+  if (writeFd != readFd) fcntl(writeFd, F_SETFL, writeFlags | O_NONBLOCK);
+  line.wakesOnHangup = IsSocket(readFd) || (line.terminal && !line.modemLines);
+  return true;
+}
+
+// "fd:N" with N a decimal descriptor number, or -1.
+int DescriptorSetting(std::string_view setting) {
+  if (setting.size() < 4 || setting.size() > 9 || setting.substr(0, 3) != "fd:") return -1;
+  int fd = 0;
+  for (char c : setting.substr(3)) {
+    if (c < '0' || c > '9') return -1;
+    fd = fd * 10 + (c - '0');
+  }
+  return fd;
+}
+
+// Puts the line back as it was found, without hanging up.
+void ReleaseLine() {
+  if (line.kind == LineKind::None) return;
+  const int fd = line.readFd;
+  if (line.terminal && !line.hungUp) {
+    // Closing must never hang up, whatever the modes before said: HUPCL stays off.
+    termios restore = line.saved;
+    restore.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+    tcsetattr(fd, TCSANOW, &restore);
+    if (line.modemLines) {
+      int drop = TIOCM_RTS;  // DTR stays on: the BBS takes the call over
+      ioctl(fd, TIOCMBIC, &drop);
+    }
+  }
+  if (line.kind == LineKind::Device) {
+    close(fd);
+  } else {
+    fcntl(line.readFd, F_SETFL, line.savedReadFlags);
+    if (line.writeFd != line.readFd) fcntl(line.writeFd, F_SETFL, line.savedWriteFlags);
+  }
+  line = DeviceLine{};
+  SetLineFd(-1);
+}
+
+// Looks for a hang-up that poll() reports on either descriptor.
+bool FarSideGone() {
+  pollfd fds[2] = {{line.readFd, 0, 0}, {line.writeFd, 0, 0}};
+  const nfds_t count = line.writeFd != line.readFd ? 2 : 1;
+  if (poll(fds, count, 0) <= 0) return false;
+  for (nfds_t i = 0; i < count; ++i)
+    if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  return false;
+}
+
+bool LineLive() { return line.kind != LineKind::None && !line.hungUp; }
 
 }  // namespace
 
@@ -27,45 +250,207 @@ bool OpenLine(int port, std::string& error) {
     scripted.open = true;
     return true;
   }
-  // PLACEHOLDER until the serial line is built: no device is opened yet.
-  error = "COM" + std::to_string(port) + ": remote callers are not supported yet; start the door with /L";
+  if (line.kind != LineKind::None) return true;
+  const std::string name = "QORKENO_COM" + std::to_string(port);
+  const char* value = std::getenv(name.c_str());
+  const std::string setting = value != nullptr ? value : "";
+  const std::string path = setting.empty() ? "/dev/ttyS" + std::to_string(port - 1) : setting;
+  std::string reason;
+  bool opened = false;
+  if (setting.empty() && !defaultDevicesAllowed) {
+    reason = "no caller's line in tests";
+  } else if (setting == "stdio") {
+    opened = OpenInherited(STDIN_FILENO, STDOUT_FILENO, reason);
+  } else if (setting.rfind("fd:", 0) == 0) {
+    const int fd = DescriptorSetting(setting);
+    if (fd < 0)
+      reason = "not a descriptor number";
+    else
+      opened = OpenInherited(fd, fd, reason);
+  } else {
+    opened = OpenDevice(path, reason);
+  }
+  if (opened) {
+    SetLineFd(line.readFd);
+    return true;
+  }
+  error = Utf8ToCp437(path) + (setting.empty() ? " (" + name + " not set)" : "") + ": " + reason;
   return false;
 }
 
-bool LineOpen() { return scripted.open; }
+bool LineOpen() { return scripted.active ? scripted.open : line.kind != LineKind::None; }
 
-void CloseLine() { scripted.open = false; }
+void CloseLine() {
+  if (scripted.active) {
+    scripted.open = false;
+    return;
+  }
+  ReleaseLine();
+}
 
 std::size_t LineRead(std::uint8_t* buffer, std::size_t max) {
-  if (!scripted.open) return 0;
-  std::size_t n = 0;
-  while (n < max && scripted.inputPos < scripted.input.size())
-    buffer[n++] = static_cast<std::uint8_t>(scripted.input[scripted.inputPos++]);
-  return n;
+  if (max == 0) return 0;
+  if (scripted.active) {
+    if (!scripted.open) return 0;
+    std::size_t n = 0;
+    while (n < max && ScriptedByteThere())
+      buffer[n++] = static_cast<std::uint8_t>(scripted.input[scripted.inputPos++]);
+    return n;
+  }
+  if (!LineLive()) return 0;
+  for (;;) {
+    const ssize_t n = read(line.readFd, buffer, max);
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    NoteHangup();  // end of file (a terminal in raw mode reads 0 only after a hang-up) or EIO
+    return 0;
+  }
 }
 
 bool LineWrite(std::uint8_t byte) {
-  if (!scripted.open) return false;
-  scripted.output += static_cast<char>(byte);
+  if (scripted.active) {
+    if (!scripted.open || scripted.full) return false;
+    scripted.output += static_cast<char>(byte);
+    return true;
+  }
+  if (!LineLive()) return false;
+  for (;;) {
+    const ssize_t n = write(line.writeFd, &byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return false;
+    NoteHangup();  // EIO, EPIPE, ECONNRESET: the far side is gone
+    return false;
+  }
+}
+
+bool LineCarrier() {
+  if (scripted.active) return ScriptedCarrier();
+  if (!LineLive()) return false;
+  if (line.modemLines) {
+    int bits = 0;
+    if (ioctl(line.readFd, TIOCMGET, &bits) != 0) {
+      NoteHangup();  // the device went away (a USB adapter pulled out)
+      return false;
+    }
+    return (bits & TIOCM_CAR) != 0;
+  }
+  if (FarSideGone()) {
+    NoteHangup();
+    return false;
+  }
   return true;
 }
 
-bool LineCarrier() { return scripted.open && scripted.carrier; }
+bool LineClearToSend() {
+  if (scripted.active) return scripted.clearToSend;
+  if (!LineLive() || !line.modemLines) return true;
+  int bits = 0;
+  if (ioctl(line.readFd, TIOCMGET, &bits) != 0) return false;
+  return (bits & TIOCM_CTS) != 0;
+}
 
-bool LineClearToSend() { return scripted.clearToSend; }
+int LineCarrierCheckMs() {
+  if (scripted.active) return kCarrierCheckMs;  // a scripted carrier wakes nothing
+  if (LineLive() && !line.wakesOnHangup) return kCarrierCheckMs;
+  return -1;
+}
 
-void LineSetSpeed(std::int32_t) {}
+void WaitLineReadable(int ms) {
+  CheckTerminate();
+  PresentScreen();
+  const int settleMs = ms < 0 ? 1000 : ms;
+  if (scripted.active) {
+    if (ScriptedByteThere() || !ScriptedCarrier() || !SettableClockActive()) return;
+    std::int64_t step = settleMs;  // up to the next byte's arrival, or the carrier's end
+    if (scripted.inputPos < scripted.input.size())
+      step = std::min(step, scripted.inputAt[scripted.inputPos] - MonotonicMs());
+    if (scripted.carrierLossAt >= 0) step = std::min(step, scripted.carrierLossAt - MonotonicMs());
+    AdvanceClock(step);
+    return;
+  }
+  if (!LineLive()) return;  // the callers see the carrier gone
+  pollfd fd{line.readFd, POLLIN, 0};
+  if (SettableClockActive()) {
+    if (poll(&fd, 1, 0) == 0) AdvanceClock(settleMs);
+    return;
+  }
+  poll(&fd, 1, ms);  // a signal (EINTR) ends the wait: the callers look at the flags
+}
 
-void LineSetFormat(int, int, int) {}
+bool WaitLineWritable(int ms) {
+  CheckTerminate();
+  const int settleMs = ms < 0 ? 1000 : ms;
+  if (scripted.active) {
+    if (!scripted.full) return true;
+    if (SettableClockActive()) AdvanceClock(settleMs);
+    return false;
+  }
+  if (!LineLive()) return true;  // the write that follows notices the hang-up
+  pollfd fd{line.writeFd, POLLOUT, 0};
+  if (SettableClockActive()) {
+    if (poll(&fd, 1, 0) > 0) return true;
+    AdvanceClock(settleMs);
+    return false;
+  }
+  return poll(&fd, 1, ms) > 0;
+}
 
-bool LineIsStdio() { return false; }
+void LineSetSpeed(std::int32_t rate) {
+  if (!LineLive() || !line.terminal) return;
+  struct Speed {
+    std::int32_t rate;
+    speed_t speed;
+  };
+  static constexpr Speed kSpeeds[] = {
+      {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
+      {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+      {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+      {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
+      {576000, B576000}, {921600, B921600}, {1000000, B1000000}};
+  for (const Speed& s : kSpeeds) {
+    if (s.rate != rate) continue;
+    termios t{};
+    if (tcgetattr(line.readFd, &t) != 0) return;
+    cfsetispeed(&t, s.speed);
+    cfsetospeed(&t, s.speed);
+    tcsetattr(line.readFd, TCSANOW, &t);
+    return;
+  }
+}
+
+void LineSetFormat(int dataBits, int parity, int stopBits) {
+  if (dataBits < 5 || dataBits > 8 || parity < 0 || parity > 2 || stopBits < 1 || stopBits > 2) return;
+  if (!LineLive() || !line.terminal) return;
+  termios t{};
+  if (tcgetattr(line.readFd, &t) != 0) return;
+  static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
+  t.c_cflag |= kSizes[dataBits - 5];
+  if (parity == 1) t.c_cflag |= PARENB;
+  if (parity == 2) t.c_cflag |= PARENB | PARODD;
+  if (stopBits == 2) t.c_cflag |= CSTOPB;
+  tcsetattr(line.readFd, TCSANOW, &t);
+}
+
+bool LineIsStdio() {
+  if (line.kind != LineKind::Inherited) return false;
+  return line.readFd <= STDERR_FILENO || line.writeFd <= STDERR_FILENO;
+}
 
 void UseScriptedLine() {
+  ReleaseLine();
   scripted = ScriptedLine{};
   scripted.active = true;
 }
 
-void PushLineInput(std::string_view bytes) { scripted.input.append(bytes); }
+void PushLineInput(std::string_view bytes) { PushLineInputAt(0, bytes); }
+
+void PushLineInputAt(std::int64_t ms, std::string_view bytes) {
+  scripted.input.append(bytes);
+  scripted.inputAt.insert(scripted.inputAt.end(), bytes.size(), ms);
+}
 
 std::string TakeLineOutput() {
   std::string out;
@@ -75,6 +460,10 @@ std::string TakeLineOutput() {
 
 void SetScriptedCarrier(bool present) { scripted.carrier = present; }
 
+void SetScriptedCarrierLossAt(std::int64_t ms) { scripted.carrierLossAt = ms; }
+
 void SetScriptedClearToSend(bool clear) { scripted.clearToSend = clear; }
+
+void SetScriptedLineFull(bool full) { scripted.full = full; }
 
 }  // namespace platform

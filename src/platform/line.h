@@ -1,9 +1,17 @@
 // The caller's line: COM port n is the POSIX terminal device named by the
-// setting QORKENO_COMn (default /dev/ttyS0 .. /dev/ttyS3). The door's serial
-// driver (door/io/serial.h) keeps the receive ring and the flow-control rules
-// and reaches the device through these operations only. Tests use a scripted
-// line instead: bytes the caller sends are pushed in, everything sent to the
-// caller is collected.
+// setting QORKENO_COMn (default /dev/ttyS0 .. /dev/ttyS3). The same setting
+// also names the two other kinds of line a BBS on Linux hands to a door:
+// "stdio" (the caller is standard input and output) and "fd:N" (an inherited
+// descriptor, a socket or a terminal). The door's serial driver
+// (door/io/serial.h) keeps the receive ring and the flow-control rules and
+// reaches the line through these operations only, whatever its kind.
+//
+// A terminal line is put in raw mode with CLOCAL set (the kernel never hangs
+// it up: carrier is read from the modem status) and HUPCL cleared (closing it
+// never drops DTR); DTR and RTS are raised. Its modes are put back at close.
+//
+// Tests use a scripted line instead: bytes the caller sends are pushed in,
+// everything sent to the caller is collected.
 #pragma once
 
 #include <cstddef>
@@ -14,38 +22,64 @@
 namespace platform {
 
 // Opens the line of COM port `port` (1-4). Returns false and sets `error` to a
-// message for the sysop when it cannot be opened.
+// message for the sysop (CP437: the line's name and the reason) when it
+// cannot be opened.
 bool OpenLine(int port, std::string& error);
 bool LineOpen();
-// Closes the line without hanging up.
+// Closes the line without hanging up: RTS dropped, DTR left on, the modes the
+// device had before put back. An inherited line is left open.
 void CloseLine();
 
 // Moves up to `max` bytes that the line holds into `buffer` without waiting;
 // returns how many. End of file or a hang-up is noted as carrier loss.
 std::size_t LineRead(std::uint8_t* buffer, std::size_t max);
 
-// Writes one byte; false when the line cannot take it now.
+// Writes one byte with one write; false when the line cannot take it now (or
+// has hung up). A byte is never half written.
 bool LineWrite(std::uint8_t byte);
 
-// Data carrier detect (or, for a line without modem-control lines, whether its
-// far side is still there), and clear-to-send.
+// Data carrier detect: DCD where the line has modem-control lines; otherwise
+// whether its far side is still there (a hang-up or end of file is carrier
+// loss). Clear-to-send: CTS where the line has modem-control lines, else true.
 bool LineCarrier();
 bool LineClearToSend();
+
+// How long a wait may block before the carrier must be looked at again, in
+// milliseconds: a carrier that shows only in the modem status (or a far side
+// whose end poll() does not report) wakes no wait. -1 when a hang-up wakes
+// the wait by itself.
+int LineCarrierCheckMs();
+
+// Waits on the line alone (not the sysop's keyboard) until it holds a byte or
+// has hung up, a signal arrives, or ms pass (ms < 0: no limit). The sysop's
+// screen is brought up to date first; SIGTERM ends the run.
+void WaitLineReadable(int ms);
+// Waits until the line can take a byte (or has hung up), a signal arrives or
+// ms pass; true when it can. With the settable clock both waits move the
+// clock instead of blocking.
+bool WaitLineWritable(int ms);
 
 // The termios speed of a rate (an unsupported rate leaves the speed alone), and
 // data bits, parity (0 none, 1 even, 2 odd) and stop bits.
 void LineSetSpeed(std::int32_t rate);
 void LineSetFormat(int dataBits, int parity, int stopBits);
 
-// True when the line is standard input and output (there is then no sysop
+// True when the line is standard input or output (there is then no sysop
 // terminal and no local keyboard).
 bool LineIsStdio();
 
 // The scripted line for tests.
 void UseScriptedLine();
 void PushLineInput(std::string_view bytes);
+// Bytes the caller sends once the (settable) clock reaches `ms`, after those
+// pushed before; a wait on the line ends when they arrive.
+void PushLineInputAt(std::int64_t ms, std::string_view bytes);
 std::string TakeLineOutput();
 void SetScriptedCarrier(bool present);
+// The carrier drops once the (settable) clock reaches `ms`.
+void SetScriptedCarrierLossAt(std::int64_t ms);
 void SetScriptedClearToSend(bool clear);
+// A full line takes no byte (its output buffer never drains).
+void SetScriptedLineFull(bool full);
 
 }  // namespace platform

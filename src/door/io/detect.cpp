@@ -1,50 +1,74 @@
-// Terminal detection. A local session needs no query: the sysop's screen
-// is the ANSI interpreter, and it draws no RIPscrip.
+// Terminal detection. The query goes out on both screens; the caller's
+// terminal is judged by the first byte of its answer, and the rest of the
+// answer is swallowed so that it never reaches the program as keys. A local
+// session needs no query: the sysop's screen is the ANSI interpreter, and it
+// draws no RIPscrip.
 #include "door/io/detect.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include "door/io/output.h"
 #include "door/io/serial.h"
 #include "door/setup/door_session.h"
 #include "platform/clock.h"
+#include "platform/line.h"
 #include "platform/program.h"
-#include "platform/wait.h"
 
 namespace door::io {
 
 namespace {
 
-constexpr int kTickMs = 55;  // one change of the BIOS tick counter, rounded down
+constexpr int kTickMs = 55;  // one change of the BIOS tick counter, rounded up
+constexpr int kSlowRate = 2400;
+
+// The cursor-position report request, and the RIPscrip query; each followed
+// by BS blank BS groups that wipe it again where a terminal prints it.
+constexpr std::string_view kAnsiQuery = "\x1b[6n\b \b\b \b\b \b\b \b";
+constexpr std::string_view kRipQuery = "\x1b[!\b \b\b \b\b \b";
 
 bool Local() { return DoorSession.BaudRate == 0; }
+
+// Sends the query and judges the answer by its first byte; the rest of it is
+// read and thrown away until a second passes without a byte.
+bool AskTerminal(std::string_view query, std::uint8_t firstByte) {
+  while (CarrierDetect() && ByteWaiting()) ReceiveByte();  // keys typed before the query
+  SendText(query);
+  if (WaitReply(DoorSession.BaudRate < kSlowRate ? 6 : 3) != firstByte) return false;
+  while (CarrierDetect() && WaitReply(1) != -1) {
+  }
+  return true;
+}
 
 }  // namespace
 
 bool DetectAnsi() {
   if (Local()) return true;
-  // PLACEHOLDER: the ANSI query of a remote caller comes with the serial line.
-  return false;
+  return AskTerminal(kAnsiQuery, 27);
 }
 
 bool DetectRip() {
   if (Local()) return false;
-  // PLACEHOLDER: the RIPscrip query of a remote caller comes with the serial line.
-  return false;
+  return AskTerminal(kRipQuery, 'R');
 }
 
 int WaitReply(int seconds) {
   // The budget counts changes of the tick counter, 18 a second; the wait
-  // blocks in between instead of watching the counter.
+  // blocks on the line in between instead of watching the counter. Carrier
+  // loss ends the run at once, without a message.
   long budget = 18L * std::max(seconds, 0);
   std::uint16_t lastTicks = platform::BiosTicks();
   for (;;) {
-    if (!CarrierDetect() || platform::HangupReceived()) platform::EndProgram(0);
+    if (!CarrierDetect()) platform::EndProgram(0);
     if (ByteWaiting()) return ReceiveByte();
     const std::uint16_t ticks = platform::BiosTicks();
     budget -= static_cast<std::uint16_t>(ticks - lastTicks);
     lastTicks = ticks;
     if (budget <= 0) return -1;
-    platform::WaitForInput(static_cast<int>(std::min(budget * kTickMs, 1000L)));
+    int ms = static_cast<int>(budget * kTickMs);
+    const int carrierCheck = platform::LineCarrierCheckMs();
+    if (carrierCheck >= 0) ms = std::min(ms, carrierCheck);
+    platform::WaitLineReadable(ms);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "door/setup/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/testing.h"
 #include "platform/wait.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr long kSecondsPerDay = 86400;
 constexpr long kIdlePeriod = 60;  // an idle period is more than this many seconds
 constexpr int kIdlePeriodsAllowed = 3;
+constexpr std::string_view kCarrierLost = "Loss of Carrier Detected!  Returning to BBS!";
 
 struct KeysRecord {
   int MultitaskerKind = 0;  // 0: none found
@@ -43,7 +45,8 @@ long StartSeconds() {
   return t.hour * 3600L + t.minute * 60L + t.second;
 }
 
-bool CarrierLost() { return !CarrierDetect() || platform::HangupReceived(); }
+// CarrierDetect counts a SIGHUP from the line as carrier loss too.
+bool CarrierLost() { return !CarrierDetect(); }
 
 // Ends the call with a message on both screens; the line goes back to the BBS.
 [[noreturn]] void EndCall(std::string_view message, bool pause) {
@@ -66,7 +69,7 @@ std::uint8_t ReadKey() {
     DrawStatusLine(false);
     int minutesShown = MinutesOn();
     int idlePeriods = 0;
-    if (Remote() && CarrierLost()) EndCall("Loss of Carrier Detected!  Returning to BBS!", false);
+    if (Remote() && CarrierLost()) EndCall(kCarrierLost, false);
 
     while (!InputWaiting()) {
       const long now = platform::SecondsOfDay();
@@ -89,7 +92,15 @@ std::uint8_t ReadKey() {
       const long untilIdle = kIdlePeriod + 1 - SecondsSince(lastActivity, now);
       const long untilMinute = 60 - SecondsSince(StartSeconds(), now) % 60;
       const long seconds = std::clamp(std::min(untilIdle, untilMinute), 1L, 60L);
-      platform::WaitForInput(static_cast<int>(seconds * 1000));
+      int ms = static_cast<int>(seconds * 1000);
+      // A carrier that no hang-up announces is looked at every second.
+      const int carrierCheck = Remote() ? platform::LineCarrierCheckMs() : -1;
+      if (carrierCheck >= 0) ms = std::min(ms, carrierCheck);
+      platform::WaitForInput(ms);
+      // A caller who drops during the wait ends the call now, instead of
+      // holding the door (and in single-node mode the game) until the idle
+      // guard runs out.
+      if (Remote() && CarrierLost() && !InputWaiting()) EndCall(kCarrierLost, false);
     }
 
     if (platform::LocalKeyPending()) {

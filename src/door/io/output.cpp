@@ -84,6 +84,8 @@ void SendRemote(std::string_view text) {
   for (char c : text) SendByte(static_cast<std::uint8_t>(c));
 }
 
+// The serial driver keeps the flow control (CTS, XOFF, the time budget),
+// since it alone sees the caller's XON and XOFF.
 void SendByte(std::uint8_t b) { TransmitByte(b); }
 
 }  // namespace door::io

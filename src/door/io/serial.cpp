@@ -5,12 +5,15 @@
 // many as the ring has room for; the rest stay in the device, so none is lost.
 #include "door/io/serial.h"
 
+#include <algorithm>
 #include <string>
 
 #include "door/setup/door_session.h"
 #include "door/setup/startup.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/line.h"
+#include "platform/program.h"
 #include "platform/testing.h"
 
 namespace door::io {
@@ -18,6 +21,10 @@ namespace door::io {
 namespace {
 
 constexpr std::size_t kRingSize = 1024;
+constexpr std::uint8_t kXon = 0x11;
+constexpr std::uint8_t kXoff = 0x13;
+constexpr long kTransmitBudget = 2160;  // tick changes, about 119 seconds
+constexpr unsigned kTickMs = 55;        // one change of the tick counter, rounded up
 
 struct SerialRecord {
   bool portOpen = false;
@@ -34,9 +41,31 @@ const bool registered = platform::OnReset([] { Serial = SerialRecord{}; });
 // Free slots in the ring; one slot stays empty so that full and empty differ.
 std::size_t RingRoom() { return kRingSize - 1 - (Serial.writeIndex + kRingSize - Serial.readIndex) % kRingSize; }
 
-// Moves what the line holds into the ring, as the receive interrupt did: XOFF
-// sets the XOFF-received flag and XON clears it, neither is stored; any other
-// byte clears the flag and is stored.
+void Store(std::uint8_t b) {
+  Serial.ring[Serial.writeIndex] = b;
+  Serial.writeIndex = (Serial.writeIndex + 1) % kRingSize;
+}
+
+// The receive interrupt's rule for one byte: XOFF sets the XOFF-received
+// flag and XON clears it, neither is stored; any other byte clears the flag
+// and is stored. True when the byte is to be stored.
+bool TakeReceived(std::uint8_t b) {
+  if (door::DoorSession.XonXoffFlow == 1 && b == kXoff) {
+    Serial.xoffReceived = true;
+    return false;
+  }
+  if (door::DoorSession.XonXoffFlow == 1 && b == kXon) {
+    Serial.xoffReceived = false;
+    return false;
+  }
+  Serial.xoffReceived = false;
+  return true;
+}
+
+// Moves what the line holds into the ring, as many bytes as there is room for.
+// An XOFF is never left behind a full ring with its flag set: it is not
+// stored, so the ring still has room when the flag is set, and the next byte
+// the caller sends can always be taken to end it.
 void PumpLine() {
   if (!Serial.portOpen) return;
   std::uint8_t buffer[kRingSize];
@@ -45,20 +74,34 @@ void PumpLine() {
     if (room == 0) return;
     const std::size_t n = platform::LineRead(buffer, room);
     if (n == 0) return;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint8_t b = buffer[i];
-      if (door::DoorSession.XonXoffFlow == 1 && b == 0x13) {
-        Serial.xoffReceived = true;
-        continue;
-      }
-      if (door::DoorSession.XonXoffFlow == 1 && b == 0x11) {
-        Serial.xoffReceived = false;
-        continue;
-      }
-      Serial.xoffReceived = false;
-      Serial.ring[Serial.writeIndex] = b;
-      Serial.writeIndex = (Serial.writeIndex + 1) % kRingSize;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (TakeReceived(buffer[i])) Store(buffer[i]);
+  }
+}
+
+// The 2160 tick changes shared by the transmit waits of one byte.
+struct TickBudget {
+  long left = kTransmitBudget;
+  std::uint16_t last = platform::BiosTicks();
+
+  // Counts the tick changes since the last look; false when none is left.
+  bool Spend() {
+    const std::uint16_t now = platform::BiosTicks();
+    left -= static_cast<std::uint16_t>(now - last);
+    last = now;
+    return left > 0;
+  }
+  int Ms() const { return static_cast<int>(std::max(left, 0L) * kTickMs); }
+};
+
+// Blocks while the caller's XOFF holds output: no time limit, ends on XON or
+// any other byte, or when carrier drops. Only the line is watched, so a key
+// the sysop has typed meanwhile cannot make the wait spin.
+void WaitWhileXoff() {
+  PumpLine();
+  while (Serial.xoffReceived && CarrierDetect()) {
+    platform::WaitLineReadable(platform::LineCarrierCheckMs());
+    PumpLine();
   }
 }
 
@@ -68,13 +111,14 @@ void OpenPort(int port) {
   if (Serial.portOpen || port < 1 || port > 4) return;
   std::string error;
   if (!platform::OpenLine(port, error))
-    StartupFailure(std::string("■ ERROR: Unable to open the caller's line on COM"_cp) + std::to_string(port) +
-                   "!  " + error);
+    StartupFailure(std::string("■ ERROR: Unable to open COM"_cp) + std::to_string(port) + " on " + error + "!");
   Serial.portOpen = true;
   Serial.writeIndex = Serial.readIndex = 0;
   Serial.xoffReceived = false;
 }
 
+// Nothing to hand back but the line itself: no FIFO, interrupt vector or
+// controller mask exists here. RTS drops, DTR stays on.
 void ClosePort() {
   if (!Serial.portOpen) return;
   Serial.portOpen = false;
@@ -114,16 +158,36 @@ std::uint8_t ReceiveByte() {
   return b;
 }
 
-bool CarrierDetect() { return Serial.portOpen && platform::LineCarrier(); }
+// DCD, or the far side still there; a SIGHUP from the line counts as its loss.
+bool CarrierDetect() { return Serial.portOpen && platform::LineCarrier() && !platform::HangupReceived(); }
 
 bool XoffReceived() {
   PumpLine();
   return Serial.xoffReceived;
 }
 
-// PLACEHOLDER: the flow-control waits of the transmit path come with the serial line.
+// One byte to the caller with the flow control of the transmit path: CTS
+// within the budget, the caller's XOFF without a time limit, then one write,
+// waiting within the same budget while the line cannot take it. A byte that
+// times out is dropped. Without carrier no wait holds the byte: it could
+// never arrive, and waiting for it would hold the door for two minutes a byte.
 void TransmitByte(std::uint8_t b) {
-  if (Serial.portOpen) platform::LineWrite(b);
+  if (!Serial.portOpen) return;
+  TickBudget budget;
+  if (door::DoorSession.CtsFlow == 1) {
+    while (!platform::LineClearToSend()) {
+      if (!CarrierDetect() || !budget.Spend()) return;
+      platform::Sleep(kTickMs);
+    }
+  }
+  if (door::DoorSession.XonXoffFlow == 1) WaitWhileXoff();
+  while (!platform::LineWrite(b)) {
+    if (!CarrierDetect() || !budget.Spend()) return;
+    int ms = budget.Ms();
+    const int check = platform::LineCarrierCheckMs();
+    if (check >= 0) ms = std::min(ms, check);
+    platform::WaitLineWritable(ms);
+  }
 }
 
 }  // namespace door::io

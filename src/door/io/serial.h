@@ -18,7 +18,10 @@ std::uint8_t ReceiveByte();
 bool CarrierDetect();
 // The XOFF-received flag the transmit path honours.
 bool XoffReceived();
-// Hands one byte to the caller's line (SendByte's flow control comes first).
+// Hands one byte to the caller's line with SendByte's flow control: CTS and
+// the write within a budget of 2160 tick changes (the byte is dropped when it
+// is used up), the caller's XOFF without a time limit; never on a line
+// without carrier.
 void TransmitByte(std::uint8_t b);
 
 }  // namespace door::io

@@ -1,0 +1,269 @@
+// The serial driver: the receive ring and its XON/XOFF rules, a fast caller
+// on a real pseudo-terminal, the transmit path's flow control, the carrier
+// guard of the key wait, and bytes from the caller that look like sysop keys.
+#include "door/io/serial.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "door/io/keys.h"
+#include "door/io/output.h"
+#include "door/io/sysop.h"
+#include "door/setup/door_session.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+#include "platform/testing.h"
+#include "testing/caller_pty.h"
+
+namespace {
+
+using door::DoorSession;
+using namespace door::io;
+using testing_pty::CallerPty;
+
+std::optional<platform::ProgramEnd> EndOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const platform::ProgramEnd& end) {
+    return end;
+  }
+  return std::nullopt;
+}
+
+constexpr std::string_view kCarrierMessage = "Loss of Carrier Detected!  Returning to BBS!";
+
+// A caller at 2400 bit/s on COM1 of the scripted line, the door started now.
+class SerialLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    DoorSession.BaudRate = 2400;
+    DoorSession.ComPort = 1;
+    DoorSession.TimeLimit = 60;
+    const platform::TimeOfDay now = platform::Now();
+    DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
+                             static_cast<std::uint16_t>(now.second)};
+    platform::SetWindow(1, 1, 80, 23);
+  }
+  static void OpenScripted() {
+    platform::UseScriptedLine();
+    OpenPort(1);
+  }
+  static std::string TakeRing() {
+    std::string got;
+    while (ByteWaiting()) got += static_cast<char>(ReceiveByte());
+    return got;
+  }
+  static std::int64_t Now() { return platform::MonotonicMs(); }
+};
+
+TEST_F(SerialLine, RingTakesXonAndXoffAsFlowControlOnlyWhenItIsOn) {
+  OpenScripted();
+  platform::PushLineInput("a\x13" "b\x11" "c\x13");
+  EXPECT_TRUE(XoffReceived());
+  EXPECT_EQ(TakeRing(), "abc");
+  EXPECT_EQ(ReceiveByte(), 255);  // empty
+  platform::PushLineInput("d");
+  EXPECT_FALSE(XoffReceived());  // any byte ends the XOFF
+  EXPECT_EQ(TakeRing(), "d");
+
+  DoorSession.XonXoffFlow = 0;
+  platform::PushLineInput("\x13\x11");
+  EXPECT_EQ(TakeRing(), "\x13\x11");
+  EXPECT_FALSE(XoffReceived());
+}
+
+// 64 KiB sent at once: the ring fills, the device holds the rest, and every
+// byte arrives in order (all 256 values; XON and XOFF taken out when they
+// are flow control).
+TEST_F(SerialLine, FastCallerLosesNothing) {
+  for (const std::uint8_t flow : {0, 1}) {
+    SCOPED_TRACE(flow ? "XON/XOFF on" : "XON/XOFF off");
+    platform::ResetForTest();
+    SetUp();
+    DoorSession.XonXoffFlow = flow;
+    CallerPty pty;
+    ASSERT_TRUE(pty.ok());
+    pty.UseAsCom(1);
+    OpenPort(1);
+    std::string sent;
+    for (int i = 0; i < 65536; ++i) sent += static_cast<char>(i % 251 + (i / 251) % 5);
+    std::string expected;
+    for (char c : sent)
+      if (flow == 0 || (c != '\x11' && c != '\x13')) expected += c;
+
+    std::string got;
+    std::size_t offset = 0;
+    int idle = 0;
+    while (got.size() < expected.size() && idle < 1000) {
+      offset += pty.Send(std::string_view(sent).substr(offset));
+      const std::size_t before = got.size();
+      // Read only now and then, so that the ring is full while more waits.
+      if (offset == sent.size() || offset % 7 == 0) got += TakeRing();
+      else if (ByteWaiting()) got += static_cast<char>(ReceiveByte());
+      idle = got.size() == before ? idle + 1 : 0;
+    }
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "bytes lost or out of order";
+    ClosePort();
+  }
+}
+
+TEST_F(SerialLine, ClearToSendHeldLowDropsEachByteAfterItsBudget) {
+  OpenScripted();
+  platform::SetScriptedClearToSend(false);
+  std::int64_t start = Now();
+  SendByte('a');
+  // 2160 changes of the tick counter at 18.2 a second.
+  EXPECT_GE(Now() - start, 118600);
+  EXPECT_LE(Now() - start, 119000);
+  EXPECT_EQ(platform::TakeLineOutput(), "");
+
+  DoorSession.CtsFlow = 0;  // not honoured: sent at once
+  start = Now();
+  SendByte('b');
+  EXPECT_EQ(platform::TakeLineOutput(), "b");
+  EXPECT_EQ(Now(), start);
+
+  DoorSession.CtsFlow = 1;  // without carrier nothing waits
+  platform::SetScriptedCarrier(false);
+  SendByte('c');
+  EXPECT_EQ(Now(), start);
+  EXPECT_EQ(platform::TakeLineOutput(), "");
+}
+
+TEST_F(SerialLine, LineThatTakesNothingDropsTheByteAfterTheBudget) {
+  OpenScripted();
+  platform::SetScriptedLineFull(true);
+  const std::int64_t start = Now();
+  SendByte('a');
+  EXPECT_GE(Now() - start, 118600);
+  EXPECT_LE(Now() - start, 120000);
+  platform::SetScriptedLineFull(false);
+  SendText("ok");
+  EXPECT_EQ(platform::TakeLineOutput(), "ok");
+}
+
+TEST_F(SerialLine, XoffHoldsOutputWithoutTimeLimitUntilXonOrAnyByte) {
+  OpenScripted();
+  platform::PushLineInput("\x13");
+  platform::PushLineInputAt(600000, "\x11");  // ten minutes later
+  SendByte('a');
+  EXPECT_EQ(Now(), 600000);
+  EXPECT_EQ(platform::TakeLineOutput(), "a");
+
+  platform::PushLineInputAt(Now(), "\x13");
+  platform::PushLineInputAt(Now() + 5000, "z");
+  SendByte('b');
+  EXPECT_EQ(Now(), 605000);
+  EXPECT_EQ(platform::TakeLineOutput(), "b");
+  EXPECT_EQ(TakeRing(), "z");  // the byte that ended it is the caller's key
+}
+
+TEST_F(SerialLine, XoffThatNeverEndsEndsWhenTheCarrierDrops) {
+  OpenScripted();
+  platform::PushLineInput("\x13");
+  platform::SetScriptedCarrierLossAt(3600000);
+  SendText("abc");
+  EXPECT_EQ(Now(), 3600000);
+  EXPECT_EQ(platform::TakeLineOutput(), "abc");  // written, as to a modem that has dropped the call
+
+  // On a real line the far side's hang-up ends it.
+  platform::ResetForTest();
+  SetUp();
+  CallerPty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.UseAsCom(1);
+  OpenPort(1);
+  ASSERT_EQ(pty.Send("\x13"), 1u);
+  ASSERT_TRUE(XoffReceived());
+  pty.Hangup();
+  const std::int64_t start = Now();
+  SendText("abc");
+  EXPECT_LT(Now() - start, 2000);
+}
+
+TEST_F(SerialLine, KeyWaitEndsTheCallWhenTheCarrierDropsDuringIt) {
+  OpenScripted();
+  platform::SetScriptedCarrierLossAt(30000);
+  const auto end = EndOf([] { ReadKey(); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_FALSE(end->runTimeError);
+  EXPECT_GE(Now(), 30000);
+  EXPECT_LE(Now(), 31000) << "noticed only after the drop plus a second";
+  EXPECT_EQ(platform::RowText(22).substr(0, kCarrierMessage.size()), kCarrierMessage);
+  EXPECT_NE(platform::TakeLineOutput().find(kCarrierMessage), std::string::npos);  // sent all the same
+}
+
+// A pseudo-terminal whose caller hangs up while the door waits for a key, on
+// the real clock: the hang-up wakes the wait, which ends the call at once.
+TEST_F(SerialLine, HangupWakesTheKeyWaitOnARealLine) {
+  platform::UseSystemClock();
+  SetUp();
+  CallerPty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.UseAsCom(1);
+  OpenPort(1);
+  std::thread caller([&pty] {
+    poll(nullptr, 0, 100);  // the door is waiting by then, or about to
+    pty.Hangup();
+  });
+  const std::int64_t start = platform::MonotonicMs();
+  const auto end = EndOf([] { ReadKey(); });
+  caller.join();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_LT(platform::MonotonicMs() - start, 10000);
+  EXPECT_EQ(platform::RowText(22).substr(0, kCarrierMessage.size()), kCarrierMessage);
+}
+
+// Nothing the caller sends is a sysop command: the sequences terminals send
+// for F6, F7, F9, F10, Home and Alt+D, and the BIOS form of those keys (0 and
+// the scan code), come back as ordinary bytes and change nothing.
+TEST_F(SerialLine, CallerBytesThatLookLikeSysopKeysAreOrdinaryKeys) {
+  OpenScripted();
+  platform::PushLineInput("x");
+  ASSERT_EQ(ReadKey(), 'x');  // the status line is drawn
+  const std::string statusBefore = platform::RowText(24) + platform::RowText(25);
+  const std::string sequences[] = {
+      "\x1b[17~", "\x1b[18~", "\x1b[20~", "\x1b[21~",             // F6 F7 F9 F10 (xterm, VT220)
+      "\x1b[H", "\x1b[1~", "\x1bOH", "\x1b[7~",                     // Home
+      "\x1b" "d", "\xe4", "\x1b[[F",                                // Alt+D (ESC prefix, meta bit), Linux F6
+      std::string("\0\x40", 2), std::string("\0\x41", 2), std::string("\0\x43", 2),
+      std::string("\0\x44", 2), std::string("\0\x47", 2), std::string("\0\x20", 2)};
+  for (const std::string& seq : sequences) {
+    platform::PushLineInput(seq);
+    std::string got;
+    const auto end = EndOf([&] {
+      for (std::size_t i = 0; i < seq.size(); ++i) got += static_cast<char>(ReadKey());
+    });
+    EXPECT_FALSE(end.has_value()) << testing::PrintToString(seq);
+    EXPECT_EQ(got, seq);
+    EXPECT_EQ(DoorSession.TimeLimit, 60);
+    EXPECT_EQ(DoorSession.StatusHelp, 0);
+    EXPECT_FALSE(InChat());
+    EXPECT_EQ(platform::RowText(24) + platform::RowText(25), statusBefore);
+  }
+  EXPECT_EQ(platform::TakeLineOutput(), "");  // no chat or shell screen went to the caller
+}
+
+TEST_F(SerialLine, LineThatCannotBeOpenedIsAStartUpFailure) {
+  std::string console;
+  platform::CaptureConsoleForTest(&console);
+  setenv("QORKENO_COM2", "/nonexistent/line", 1);
+  const auto end = EndOf([] { OpenPort(2); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(console, "\a\a\xfe ERROR: Unable to open COM2 on /nonexistent/line: no such file or directory!\n");
+  platform::CaptureConsoleForTest(nullptr);
+}
+
+}  // namespace
