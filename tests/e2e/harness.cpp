@@ -111,7 +111,7 @@ std::vector<std::string> ProgramArgv(const RunOptions& options) {
   if (!options.fakeDate.empty()) {
     argv = {"faketime", options.fakeDate};
   }
-  argv.push_back(BinaryPath());
+  argv.push_back(options.program.empty() ? BinaryPath() : options.program);
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   return argv;
 }

@@ -61,6 +61,7 @@ struct RunOptions {
   std::string fakeDate;           // e.g. "1994-03-07 09:05:09": run under faketime
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool stderrToPipe = false;      // PtyProcess: standard error apart from the terminal
+  std::string program;            // the binary to run (an installed one); empty: BinaryPath()
 };
 
 // Options to run the program in a game directory with these arguments.

@@ -2,6 +2,7 @@
 // The first byte chooses the format; the rest is the file as the BBS (or the
 // sysop) might have left it. A reader may end the run with its message (a
 // clean end); it must never crash, and it must never leave a file open.
+// DOOR32.SYS may name the caller's line, but only as "fd:N" with N a number.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ const Format kFormats[] = {
     {"CALLINFO.BBS", door::ReadCallinfo},    {"SFDOORS.DAT", door::ReadSfdoors},
     {"CHAIN.TXT", door::ReadChainTxt},       {"TRIBBS.SYS", door::ReadTribbsSys},
     {"PCBOARD.SYS", door::ReadPcboardSys},   {"KENO.CFG", door::ReadDoorConfig},
+    {"DOOR32.SYS", door::ReadDoor32Sys},
 };
 constexpr std::size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
@@ -93,10 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The configuration may name any BBS type; its drop files are in DROP.
     Put("KENO.CFG", data, size);
     Put("DROP/DOOR.SYS", data, size);
+    Put("DROP/DOOR32.SYS", data, size);
   } else {
     Put(std::string("DROP/") + format.file, data, size);
   }
 
+  unsetenv("QORKENO_COM1");
   const int freeFd = LowestFreeFd();
   try {
     format.reader();
@@ -108,5 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   &door::DoorSession.Phone, &door::DoorSession.Alias, &door::DoorSession.BbsName,
                                   &door::DoorSession.SysopName})
     if (text->size() > 255) std::abort();
+  // DOOR32.SYS names the caller's line only as a descriptor number, and its
+  // node always gives a log file name QORKENO.<0-32767>.
+  if (const char* line = std::getenv("QORKENO_COM1")) {
+    const std::string setting = line;
+    if (setting.rfind("fd:", 0) != 0 || setting.size() == 3 ||
+        setting.find_first_not_of("0123456789", 3) != std::string::npos)
+      std::abort();
+  }
+  if (format.reader == door::ReadDoor32Sys && door::DoorSession.NodeNumber < 0) std::abort();
   return 0;
 }
