@@ -157,6 +157,19 @@ TEST_F(Door32, SessionsAndTheirLine) {
   EXPECT_EQ(console_, "");
 }
 
+TEST_F(Door32, TheDescriptorReplacesAnyCom1SettingButStdio) {
+  Put("DROP/DOOR32.SYS", Joined(Door32Lines()));
+  for (const auto& [before, after] : std::vector<std::pair<std::string, std::string>>{
+           {"/dev/ttyS0", "fd:7"}, {"fd:3", "fd:7"}, {"", "fd:7"}, {"stdio", "stdio"}}) {
+    Fresh();
+    setenv("QORKENO_COM1", before.c_str(), 1);
+    door::ReadDoor32Sys();
+    Door32Fields expected = kTelnet;
+    expected.com1 = after;
+    EXPECT_EQ(Taken(), expected) << "QORKENO_COM1 was '" << before << "'";
+  }
+}
+
 TEST_F(Door32, EmulationGivesAnsi) {
   for (const auto& [emulation, ansi] : std::vector<std::pair<std::string, int>>{
            {"0", 0}, {"1", 1}, {"2", 1}, {"3", 1}, {"4", 1}, {"5", 0}, {"-1", 0}}) {

@@ -11,7 +11,8 @@
 //   10 emulation: 0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 Max Graphics
 //   11 node number
 //
-// A remote session's descriptor becomes COM1, as the line setting "fd:N".
+// A remote session's descriptor becomes COM1, as the line setting "fd:N"
+// (unless the sysop set COM1 to "stdio").
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -30,6 +31,7 @@ using namespace drop;
 namespace {
 
 constexpr char kLabel[] = "DOOR32.SYS";
+constexpr char kCom1Setting[] = "QORKENO_COM1";
 
 // What a remote session gets as its connect rate when the BBS writes 0 or
 // less: a socket has no rate, but a rate of 0 would make this a local session
@@ -81,7 +83,12 @@ void ReadDoor32Sys() {
   if (remote) {
     DoorSession.ComPort = 1;
     DoorSession.BaudRate = rate > 0 ? rate : kNominalRate;
-    platform::SetSetting("QORKENO_COM1", "fd:" + std::to_string(handle));
+    // The descriptor replaces whatever COM1 was set to, except a sysop's
+    // "stdio": a BBS that runs its doors on standard input and output may still
+    // write DOOR32.SYS, and the number in it is then not a descriptor of this
+    // process (using it could write the game to some other open file).
+    if (platform::Setting(kCom1Setting) != "stdio")
+      platform::SetSetting(kCom1Setting, "fd:" + std::to_string(handle));
   } else {
     DoorSession.ComPort = 0;
     DoorSession.BaudRate = 0;
