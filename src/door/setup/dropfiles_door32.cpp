@@ -35,8 +35,9 @@ constexpr char kCom1Setting[] = "QORKENO_COM1";
 
 // What a remote session gets as its connect rate when the BBS writes 0 or
 // less: a socket has no rate, but a rate of 0 would make this a local session
-// (nothing sent to or read from the caller). The rate is only shown on the
-// status line and paces nothing on a descriptor line.
+// (nothing sent to or read from the caller). On a socket the rate is only
+// shown on the status line; a serial line is also set to it, as to any drop
+// file's rate, unless configuration line 5 locks the port at its own rate.
 constexpr std::int32_t kNominalRate = 38400;
 
 // Minutes and security level are 16-bit here; a larger value is capped
