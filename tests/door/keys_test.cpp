@@ -115,9 +115,10 @@ TEST_F(KeyInput, EndDoorKeyEndsAtOnceWithoutAMessage) {
   EXPECT_EQ(Elapsed(), 0);
 }
 
-TEST_F(KeyInput, HomeTogglesTheKeyListAndChatAndShellKeysAreIgnored) {
+TEST_F(KeyInput, HomeTogglesTheKeyListAndOtherSysopKeysRestartTheWait) {
   PushKeys(ExtendedKey(scan::Home));
   PushKeys(ExtendedKey(scan::F10));
+  PushKeys("\x1b");  // the chat opens and the sysop closes it
   PushKeys(ExtendedKey(scan::AltD));
   PushKeys(ExtendedKey(99));  // no command
   PushKeys("k");

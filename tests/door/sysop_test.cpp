@@ -32,7 +32,7 @@ TEST(SysopKeys, ReadLocalKeyCarriesOutCommands) {
       {std::string(ExtendedKey(scan::F6)), 0, 55, 0},
       {std::string(ExtendedKey(scan::F7)), 0, 65, 0},
       {std::string(ExtendedKey(scan::Home)), 0, 60, 1},
-      {std::string(ExtendedKey(scan::F10)), 0, 60, 0},
+      {std::string(ExtendedKey(scan::F10)) + "\x1b", 0, 60, 0},  // a chat, closed at once
       {std::string(ExtendedKey(scan::AltD)), 0, 60, 0},
       {std::string(ExtendedKey(0)), 0, 60, 0},
   };

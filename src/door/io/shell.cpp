@@ -1,9 +1,52 @@
-// The sysop's shell (Alt+D).
+// The sysop's shell (Alt+D). The caller stays on line and is told; the line
+// is not touched meanwhile, so what the caller sends waits in the device and
+// is read afterwards. The caller's screen is repainted from the copy of the
+// local screen taken before.
 #include "door/io/shell.h"
+
+#include <string>
+
+#include "door/io/output.h"
+#include "door/io/sysop.h"
+#include "platform/command.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
 
 namespace door::io {
 
-// PLACEHOLDER: the shell comes with the serial line and chat; Alt+D is ignored.
-void DropToDos() {}
+void DropToDos() {
+  // The shell runs on the sysop's terminal; without one there is nowhere to run it.
+  if (!platform::HasSysopTerminal()) return;
+
+  const int col = platform::WindowX();
+  const int row = platform::WindowY();
+  const int fore = GetForeground();
+  const int back = GetBackground();
+  const std::string copy = SaveScreenRect(1, 1, 80, 25);
+
+  SetColor(14, 0);
+  SendLine("");
+  SendLine("Your sysop has dropped to DOS.....");
+
+  const std::string directory = platform::CurrentDirectory();
+
+  // The sysop's screen only: the caller keeps the notice.
+  platform::Screen.attr = 7;
+  platform::ClearWindow();
+  platform::ConsoleWrite("Type EXIT to return to the door.....\r\n");
+
+  platform::RunCommandInterpreter();
+
+  platform::ChangeDirectory(directory);
+
+  RestoreScreenRect(1, 1, 80, 25, copy);
+  platform::GotoWindowXY(col, row);
+  SetColor(fore, back);
+  ClearScreen();
+  ResendScreen(copy);
+  SetColor(fore, back);
+  SendText(" \b");
+  GotoXY(col, row);
+}
 
 }  // namespace door::io

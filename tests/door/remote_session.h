@@ -1,0 +1,102 @@
+// Shared set-up of the chat and shell tests: a caller on the scripted line,
+// and a screen painted through the door's output, so that the caller's
+// terminal and the local screen hold the same picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "door/io/ansi.h"
+#include "door/io/output.h"
+#include "door/io/serial.h"
+#include "door/setup/door_session.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/line.h"
+#include "platform/screen.h"
+
+namespace remote_test {
+
+// A caller at 2400 bit/s on COM1, with ANSI as given, the door started now.
+inline void StartRemoteSession(std::uint8_t ansiOn) {
+  door::DoorSessionRecord& d = door::DoorSession;
+  d.UserName = "JOHN SMITH";
+  d.DoorTitle = "QOR Keno v1.0";
+  d.BaudRate = 2400;
+  d.ComPort = 1;
+  d.AnsiOn = ansiOn;
+  d.TimeLimit = 60;
+  const platform::TimeOfDay now = platform::Now();
+  d.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
+                 static_cast<std::uint16_t>(now.second)};
+  platform::SetWindow(1, 1, 80, 23);
+  platform::UseScriptedLine();
+  door::io::OpenPort(1);
+}
+
+// The picture both screens hold, with where the cursor stands and the colour.
+struct Picture {
+  std::string cells;  // SaveRect of the whole screen
+  int col = 1, row = 1;
+  std::uint8_t attr = 7;
+};
+
+inline Picture TakePicture() {
+  return Picture{platform::SaveRect(1, 1, 80, 25), platform::WindowX(), platform::WindowY(), platform::Screen.attr};
+}
+
+// A game-like screen in several colours (blinking and bright ones too), row 23
+// written up to column 78, the cursor left mid-screen in light cyan on blue.
+// Nothing is left over for the line: what the caller got is taken.
+inline Picture PaintCallerScreen() {
+  using namespace door::io;
+  ClearScreen();
+  SetColor(14, 1);
+  GotoXY(1, 1);
+  SendText(" QOR Keno v1.0 ");
+  SetColor(7, 0);
+  GotoXY(5, 3);
+  SendText("╔═════════╗ Money: $1,250"_cp);
+  SetColor(12, 8);
+  GotoXY(10, 12);
+  SendText("JACKPOT");
+  SetColor(10, 0);
+  for (int row = 14; row <= 22; ++row) {
+    GotoXY(1, row);
+    SendText(std::string(80, static_cast<char>('a' + row - 14)));
+  }
+  SetColor(15, 4);
+  GotoXY(1, 23);
+  SendText(std::string(78, '-'));
+  SetColor(11, 1);
+  GotoXY(40, 7);
+  platform::TakeLineOutput();
+  return TakePicture();
+}
+
+// What the caller's terminal shows after `bytes`, when it showed `before`:
+// the same interpreter as the local screen, fed only what went on the line.
+inline void ReplayOnto(const Picture& before, std::string_view bytes) {
+  platform::RestoreRect(1, 1, 80, 25, before.cells);
+  platform::GotoWindowXY(before.col, before.row);
+  platform::Screen.attr = before.attr;
+  door::io::ShowLocal(bytes);
+}
+
+// The cells ResendScreen repaints (rows 1-23, row 23 up to column 78) are as
+// in `expected`; the first cell that differs, or "".
+inline std::string RepaintDifference(const std::string& expected) {
+  const std::string now = platform::SaveRect(1, 1, 80, 25);
+  for (int row = 1; row <= 23; ++row)
+    for (int col = 1; col <= (row == 23 ? 78 : 80); ++col) {
+      const std::size_t at = static_cast<std::size_t>(((row - 1) * 80 + col - 1) * 2);
+      if (now.compare(at, 2, expected, at, 2) != 0)
+        return "cell " + std::to_string(col) + "," + std::to_string(row) + " is '" + now[at] + "'/" +
+               std::to_string(static_cast<std::uint8_t>(now[at + 1])) + ", expected '" + expected[at] + "'/" +
+               std::to_string(static_cast<std::uint8_t>(expected[at + 1]));
+    }
+  return "";
+}
+
+}  // namespace remote_test
