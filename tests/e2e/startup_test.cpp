@@ -58,23 +58,5 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"IrqOutOfRange", {"QORKENO.CFG", "16"}, nullptr, "■ ERROR: Invalid Nonstandard IRQ!"}),
     [](const testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 
-// Until the caller's line can be opened, a remote start (DOOR.SYS naming
-// COM1 at 38400) reads its drop file and says plainly that the line cannot be
-// opened. Replace this test when remote callers are served.
-TEST(RemoteStartBeforeSerialLine, SaysTheLineCannotBeOpenedAndExitsZero) {
-  GameDir dir;
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.env = {{"QORKENO_COM1", dir.File("no-such-line")}};
-  options.stderrToPipe = true;
-  PtyProcess door(options);
-  auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
-  const std::string& err = door.stderrText();
-  EXPECT_EQ(err.rfind("\a\a■ ERROR", 0), 0u) << err;
-  EXPECT_NE(err.find("COM1"), std::string::npos) << err;
-  EXPECT_EQ(err.find("Local Logon"), std::string::npos) << err;
-}
-
 }  // namespace
 }  // namespace e2e

@@ -1,0 +1,271 @@
+// A remote caller on a pseudo-terminal as the caller's line (QORKENO_COM1),
+// with a real ANSI terminal emulator on the far side, while the sysop's
+// terminal mirrors the session: detection, a day of games, the refusal of a
+// terminal without ANSI, carrier loss, the sysop's time keys, and what the
+// caller cannot do with bytes that look like sysop keys.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "e2e/harness.h"
+#include "e2e/remote_caller.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* kDate = "1994-03-07 09:05:09";
+
+// The demo game directory with three games a day.
+void ThreeGamesADay(const GameDir& dir) {
+  std::string config = dir.Read("QORKENO.CFG");
+  const std::size_t at = config.find("\r\n10\r\n");
+  ASSERT_NE(at, std::string::npos) << config;
+  config.replace(at, 6, "\r\n3\r\n");
+  dir.Write("QORKENO.CFG", config);
+}
+
+// Presses the caller's key until `seen` holds: keys typed ahead of a prompt
+// are thrown away, so a key that came too early is pressed again.
+bool Press(PtyProcess& door, RemoteCaller& caller, std::string_view key, const std::function<bool()>& seen) {
+  return WaitUntil(
+      door, caller,
+      [&] {
+        if (seen()) return true;
+        caller.Send(key, &door);
+        return WaitUntil(door, caller, seen, 300);
+      },
+      20000);
+}
+
+bool Press(PtyProcess& door, RemoteCaller& caller, std::string_view key, std::string_view text, int row) {
+  return Press(door, caller, key, [&] { return caller.screen().Contains(text, row); });
+}
+
+// Brings the caller through detection and the title screen to the menu.
+void ReachMenu(PtyProcess& door, RemoteCaller& caller) {
+  ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
+  caller.Send(" ", &door);
+  ASSERT_TRUE(CallerSees(door, caller, "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+}
+
+// Quits from the menu without viewing the scores; the close screen's minutes.
+void QuitFromMenu(PtyProcess& door, RemoteCaller& caller) {
+  ASSERT_TRUE(Press(door, caller, "q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, "y", "Would You Like To View The Scores?", 23)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
+}
+
+// CPU time (user + system) of a running process in milliseconds.
+double ProcessCpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');  // the command name may hold blanks
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long ticks = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n)  // utime is field 14, stime 15
+    if (n >= 14) ticks += std::stoull(field);
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The settlement of a game: its prompt in the message area.
+bool AtSettlement(const Screen& s) { return s.Row(13).find("Press a key to continue") != std::string::npos; }
+
+TEST(RemoteCaller, IsDetectedAsAnsiPlaysADayAndLeaves) {
+  GameDir dir;
+  ThreeGamesADay(dir);
+  RemoteCaller caller;
+  PtyProcess door(caller.DoorOptions(dir, kDate));
+  ReachMenu(door, caller);
+  if (HasFailure()) return;
+  // The query was asked, answered with a cursor-position report, and judged ANSI.
+  EXPECT_NE(caller.output().find("\x1b[6n"), std::string::npos);
+  EXPECT_NE(caller.output().find("\x1b[0;1;37;40m"), std::string::npos) << "no colour for an ANSI caller";
+  // The sysop sees what the caller sees, with the connection on the status line.
+  ASSERT_TRUE(WaitUntil(door, caller, [&] { return door.screen().Contains("Please Choose P, H, I, or Q", 18); }));
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(door.Row(row), caller.screen().Row(row)) << row;
+  EXPECT_NE(door.Row(25).find("(38400)"), std::string::npos) << door.Row(25);
+  EXPECT_TRUE(dir.Exists("QORKENO.USE"));
+
+  // A day of three games, the computer picking; a money event may take a key,
+  // so each key is pressed until it has its effect.
+  caller.Send("p", &door);
+  ASSERT_TRUE(CallerSees(door, caller, "Messages", 8)) << caller.screen().Text();
+  int settled = 0;
+  const bool dayOver = WaitUntil(
+      door, caller,
+      [&] {
+        const Screen s = caller.screen();
+        if (s.Contains("Would You Like To View The Scores?", 23)) return true;
+        const bool settlement = AtSettlement(s);
+        caller.Send(settlement ? "x" : "c", &door);
+        WaitUntil(door, caller, [&] { return AtSettlement(caller.screen()) != settlement; }, 2000);
+        if (settlement && !AtSettlement(caller.screen())) ++settled;
+        return false;
+      },
+      60000);
+  ASSERT_TRUE(dayOver) << caller.screen().Text();
+  EXPECT_EQ(settled, 3);
+  ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
+  const auto code = WaitForRemoteExit(door, caller);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+  const std::string log = dir.Read("QORKENO.1");
+  EXPECT_NE(log.find("User John Q Public played Games for day 7"), std::string::npos) << log;
+  EXPECT_NE(log.find("User John Q Public exited QOR Keno normally"), std::string::npos) << log;
+  // The last thing the caller gets is the plain colour.
+  EXPECT_EQ(caller.output().substr(caller.output().size() - 10), "\x1b[0;37;40m");
+}
+
+TEST(RemoteCaller, WithoutAnAnswerToTheAnsiQueryIsRefused) {
+  GameDir dir;
+  RemoteCaller caller;
+  caller.AnswerQueries(false);
+  PtyProcess door(caller.DoorOptions(dir, kDate));
+  ASSERT_TRUE(CallerSees(door, caller, "does not support ANSI controls", 0, 20000)) << caller.screen().Text();
+  EXPECT_TRUE(caller.screen().Contains("Returning you to QOR Demo BBS"));
+  const auto code = WaitForRemoteExit(door, caller);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 2);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+  EXPECT_FALSE(dir.Exists("KENOUSER.DAT"));  // turned away before the player file
+}
+
+// The caller drops mid-game: the run ends at once with exit code 0, the lock
+// file is removed and the player file is as it was before the game.
+TEST(RemoteCaller, DroppingTheLineMidGameEndsTheRunAndKeepsTheRecords) {
+  GameDir dir;
+  RemoteCaller caller;
+  PtyProcess door(caller.DoorOptions(dir, kDate));
+  ReachMenu(door, caller);
+  if (HasFailure()) return;
+  caller.Send("p", &door);
+  ASSERT_TRUE(CallerSees(door, caller, "Messages", 8)) << caller.screen().Text();
+  const std::string records = dir.Read("KENOUSER.DAT");
+  ASSERT_FALSE(records.empty());
+  ASSERT_TRUE(dir.Exists("QORKENO.USE"));
+
+  caller.Hangup();
+  const auto code = WaitForRemoteExit(door, caller);
+  ASSERT_TRUE(code.has_value()) << "the door waits on after the caller has gone";
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+  EXPECT_EQ(dir.Read("KENOUSER.DAT"), records);
+  // The sysop saw why.
+  EXPECT_TRUE(door.screen().Contains("Loss of Carrier Detected!  Returning to BBS!")) << door.screen().Text();
+}
+
+// The caller's XOFF holds the door's output with no time limit; dropping the
+// line still ends the run.
+TEST(RemoteCaller, XoffThatNeverEndsStillEndsWithTheLine) {
+  GameDir dir;
+  RemoteCaller caller;
+  PtyProcess door(caller.DoorOptions(dir, kDate));
+  ReachMenu(door, caller);
+  if (HasFailure()) return;
+  const std::size_t shown = caller.output().size();
+  caller.Send("i\x13", &door);  // the help file, then XOFF at once
+  // The door takes the key (its log says so) and then sends nothing, without
+  // spinning, for as long as the caller's terminal holds it.
+  ASSERT_TRUE(WaitUntil(door, caller, [&] { return dir.Read("QORKENO.1").find("viewed instructions") != std::string::npos; }));
+  const double cpuBefore = ProcessCpuMs(door.pid());
+  EXPECT_FALSE(WaitUntil(door, caller, [&] { return caller.output().size() > shown; }, 1500))
+      << "output went on after XOFF";
+  EXPECT_LT(ProcessCpuMs(door.pid()) - cpuBefore, 300) << "the XOFF wait spins";
+  caller.Hangup();
+  const auto code = WaitForRemoteExit(door, caller);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+}
+
+// The sysop's F7 (twice) and F6 (once) on the sysop's terminal give the caller
+// five more minutes; the same key sequences from the caller change nothing.
+TEST(RemoteCaller, SysopTimeKeysCountAndTheCallersLookalikesDoNot) {
+  GameDir dir;
+  RemoteCaller caller;
+  PtyProcess door(caller.DoorOptions(dir, kDate));
+  ReachMenu(door, caller);
+  if (HasFailure()) return;
+  // F6 F7 F9 F10 Home Alt+D as terminals send them, and in the BIOS form.
+  const std::string lookalikes = std::string("\x1b[17~\x1b[18~\x1b[18~\x1b[20~\x1b[21~\x1b[1~\x1b[[F\x1b" "d\xe4") +
+                                 std::string("\0\x41\0\x41\0\x43\0\x44\0\x47\0\x20", 12);
+  caller.Send(lookalikes, &door);
+  // Ordinary keys after them still work: Q, then N back to the menu.
+  ASSERT_TRUE(Press(door, caller, "q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, "n", [&] { return !caller.screen().Contains("Quit Now?", 21); }));
+  ASSERT_TRUE(CallerSees(door, caller, "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+  EXPECT_TRUE(door.running());
+  EXPECT_NE(door.Row(25).find("Time Left : 60"), std::string::npos) << door.Row(25);
+
+  door.Send(kF7);
+  door.Send(kF7);
+  door.Send(kF6);
+  ASSERT_TRUE(WaitUntil(door, caller, [&] { return door.Row(25).find("Time Left : 65") != std::string::npos; }))
+      << door.Row(25);
+  QuitFromMenu(door, caller);
+  if (HasFailure()) return;
+  ASSERT_TRUE(CallerSees(door, caller, "You have 65 Minutes Left", 7)) << caller.screen().Text();
+  const auto code = WaitForRemoteExit(door, caller);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+// Bad input from the line: noise and binary bytes at the prompts, and 64 KiB
+// pasted at once (taken whole, the type-ahead thrown away by the game).
+TEST(RemoteCaller, LineNoiseAndAHugePasteChangeNothing) {
+  GameDir dir;
+  RemoteCaller caller;
+  PtyProcess door(caller.DoorOptions(dir, kDate));
+  ReachMenu(door, caller);
+  if (HasFailure()) return;
+  std::string noise;
+  for (int b = 0; b < 256; ++b)
+    if (std::string_view("PHIQYNphiqyn\x11\x13").find(static_cast<char>(b)) == std::string_view::npos)
+      noise += static_cast<char>(b);
+  caller.Send(noise, &door);
+  caller.Send(std::string(65536, 'x'), &door);
+  ASSERT_TRUE(Press(door, caller, "q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
+  caller.Send(noise, &door);
+  ASSERT_TRUE(Press(door, caller, "y", "Would You Like To View The Scores?", 23)) << caller.screen().Text();
+  caller.Send(noise, &door);
+  ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
+  const auto code = WaitForRemoteExit(door, caller);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(caller.screen().Contains("You have 60 Minutes Left", 7)) << caller.screen().Text();
+}
+
+// The caller's connection as the program's standard input and output
+// (QORKENO_COM1=stdio): no sysop terminal, the same session.
+TEST(RemoteCaller, OnStandardInputAndOutput) {
+  GameDir dir;
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+  options.fakeDate = kDate;
+  options.env = {{"QORKENO_COM1", "stdio"}};
+  options.stderrToPipe = true;
+  PtyProcess caller(options);  // its terminal is the caller's
+  ASSERT_TRUE(caller.WaitForText("Press a key to continue", 23, 20000)) << caller.screen().Text();
+  EXPECT_EQ(caller.Row(25), "") << "a status line reached the caller";
+  caller.Send(" ");
+  ASSERT_TRUE(caller.WaitForText("Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+  caller.Send("q");
+  ASSERT_TRUE(caller.WaitForText("Quit Now? [Y]es / [N]o", 21));
+  caller.Send("y");
+  ASSERT_TRUE(caller.WaitForText("Would You Like To View The Scores?", 23));
+  caller.Send("n");
+  const auto code = caller.WaitForExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(caller.screen().Contains("Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
+  EXPECT_EQ(caller.stderrText(), "");
+}
+
+}  // namespace
+}  // namespace e2e
