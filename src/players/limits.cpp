@@ -1,14 +1,102 @@
 #include "players/limits.h"
 
+#include <string>
+
+#include "door/io/output.h"
+#include "door/setup/door_session.h"
+#include "platform/cp437.h"
+#include "platform/program.h"
+#include "players/playerfile.h"
+#include "players/trace.h"
+#include "session/config.h"
+#include "session/log.h"
+#include "session/prompts.h"
 #include "session/state.h"
+#include "support/text.h"
 
 namespace players {
 
+namespace {
+
+std::string Centered(std::string_view text) { return support::FitCenter(text, 79, ' '); }
+
+std::string LoggedName() { return support::CapitalizeWords(door::DoorSession.UserName); }
+
+// Today's day of the month, from characters 4-5 of the date text.
+int TodayDay() { return support::TextToInt(session::SessionState.TodayText.substr(3, 2)); }
+
+// The games still allowed on the day being played; a day outside the month
+// has none.
+int GamesLeft(int day) { return day >= 1 && day <= 31 ? Player.days[day].gamesLeft : 0; }
+
+// YOU BUSTED!! in line-drawing letters, rows 5 to 7 of the busted block.
+constexpr auto kBusted1 = "  ╥  ┬ ╓──┐ ╥  ┬    ╥─┐  ╥  ┬  ╓─┐ ╓─╥─┐ ╥──┐ ╥──┐ ╥ ╥  "_cp;
+constexpr auto kBusted2 = "  ╙──┤ ║  │ ║  │    ╟─┴┐ ║  │  ╙─┐   ║   ╟─   ║  │ ║ ║  "_cp;
+constexpr auto kBusted3 = "  ╙──┘ ╙──┘ ╙──┘    ╨──┘ ╙──┘ ╙──┘   ╨   ╨──┘ ╨──┘ o o  "_cp;
+static_assert(kBusted1.view().size() == 56 && kBusted2.view().size() == 56 && kBusted3.view().size() == 56);
+
+}  // namespace
+
 void CheckPlayLimits() {
-  // PLACEHOLDER: the real one applies the play-limit rules: it may find
-  // today's games used up (only make-up days left) or turn the caller away
-  // with the limit screen. Here the caller may always play today.
-  session::SessionState.NoPlayToday = false;
+  session::SessionStateRecord& s = session::SessionState;
+  const session::GameConfigRecord& config = session::GameConfig;
+
+  // Today's games.
+  if (GamesLeft(s.PlayDay) > 0 && s.Money > 0) {
+    WritePlayStatusTrace();
+    return;
+  }
+  // Today's games are used up, but make-up days may still be played.
+  if (Player.lastDateOn == s.TodayText && Player.daysLeft > 0 && TodayDay() > config.ExtraStartDay && s.Money > 0) {
+    s.NoPlayToday = true;
+    session::LogLine(true, "User " + LoggedName() + " has used up all plays for today");
+    WritePlayStatusTrace();
+    return;
+  }
+  // Done for today.
+  s.Done = true;
+  s.NoPlayToday = true;
+  s.LeavePlay = true;
+  session::LogLine(true, "User " + LoggedName() + " has used up all plays for today.  Exiting...");
+  WritePlayStatusTrace();
+  if (s.Money == 0) ShowBustedScreen();
+  ShowLimitScreen();
+}
+
+void ShowLimitScreen() {
+  const session::GameConfigRecord& config = session::GameConfig;
+  session::ApplyColor(15, 0);
+  door::io::ClearScreen();
+  door::io::Beep();
+  session::PrintAt(1, 3, 15, 0, Centered("You can only play " + config.GamesPerDay + " Games per day"));
+  session::PrintAt(1, 4, 15, 0,
+                   Centered("and play " + support::LongToText(config.TotalExtraDays) + " extra days after the " +
+                            support::LongToText(config.ExtraStartDay) + session::OrdinalSuffix(config.ExtraStartDay) +
+                            " of the month"));
+  session::PrintAt(1, 5, 15, 0, Centered("Please try again tomorrow..."));
+  session::PrintAt(1, 7, 14, 0, Centered("Returning you to " + door::DoorSession.BbsName));
+  session::PlaceCursor(1, 13);
+  session::PauseMs(1000);
+  platform::EndProgram(2);
+}
+
+void ShowBustedScreen() {
+  session::ApplyColor(15, 0);
+  door::io::ClearScreen();
+  door::io::Beep();
+  session::PrintAt(1, 2, 15, 0, Centered("Sorry, " + support::CapitalizeWords(door::DoorSession.FirstName) + "..."));
+  // White on background 12: a blinking red block.
+  const std::string blank(56, ' ');
+  session::PrintAt(12, 4, 15, 12, blank);
+  session::PrintAt(12, 5, 15, 12, kBusted1);
+  session::PrintAt(12, 6, 15, 12, kBusted2);
+  session::PrintAt(12, 7, 15, 12, kBusted3);
+  session::PrintAt(12, 8, 15, 12, blank);
+  session::PrintAt(1, 10, 15, 0, Centered("Please try again tomorrow..."));
+  session::PrintAt(1, 12, 14, 0, Centered("Returning you to " + door::DoorSession.BbsName));
+  session::PlaceCursor(1, 13);
+  session::PauseMs(2000);
+  platform::EndProgram(2);
 }
 
 }  // namespace players

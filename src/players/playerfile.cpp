@@ -1,44 +1,337 @@
 #include "players/playerfile.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "door/setup/door_session.h"
+#include "platform/clock.h"
+#include "platform/program.h"
 #include "platform/testing.h"
+#include "players/trace.h"
 #include "session/config.h"
+#include "session/exits.h"
 #include "session/state.h"
 #include "support/text.h"
 
 namespace players {
 
 PlayerRecord Player;
-std::int16_t CurrentRecordNumber = 0;
+std::int32_t CurrentRecordNumber = 0;
 
 namespace {
+
+// The open player file; it stays open from start-up to the normal end.
+platform::DosFile playerFile;
+// How many LockPlayerHeader calls are not yet released.
+int headerLockDepth = 0;
+
 const bool registered = platform::OnReset([] {
   Player = PlayerRecord{};
   CurrentRecordNumber = 0;
+  platform::AbandonFile(playerFile);  // also drops every lock this run held
+  headerLockDepth = 0;
 });
+
+constexpr std::int64_t kRecordSize = kPlayerRecordSize;
+// A refused record lock is asked again at once, up to this many times in a row.
+constexpr int kMaxLockRefusals = 100000;
+// The header lock may be held by another node for a whole search or
+// maintenance pass: it is waited for with short pauses, within a bound.
+constexpr unsigned kHeaderRetryMs = 5;
+constexpr std::int64_t kHeaderWaitMs = 30000;
+// A file another node has just created may not hold its header yet.
+constexpr std::int64_t kNewFileWaitMs = 2000;
+// The search reads this many records at a time; the maintenance passes read,
+// lock and write this many (a lock that other nodes may wait for is held
+// only for a short read and write).
+constexpr std::int64_t kBlockRecords = 1024;
+constexpr std::int64_t kChangeBlockRecords = 128;
+
+// Offsets of the fields within a record.
+constexpr int kFirstName = 0, kLastName = 11, kLastDateOn = 27, kDaysLeft = 36, kDaysPlayed = 37, kTotalGames = 38,
+              kTotalMoney = 40, kDays = 44;
+
+void PutText(unsigned char* at, std::string_view text, std::size_t max) {
+  const std::size_t n = std::min(text.size(), max);
+  at[0] = static_cast<unsigned char>(n);
+  std::memcpy(at + 1, text.data(), n);
+}
+
+std::string GetText(const unsigned char* at, std::size_t max) {
+  const std::size_t n = std::min<std::size_t>(at[0], max);
+  return std::string(reinterpret_cast<const char*>(at + 1), n);
+}
+
+bool MultiNode() { return session::SessionState.MultiNode; }
+
+std::int64_t RecordsInFile() { return platform::FileSize(playerFile) / kRecordSize; }
+
+// The record lock of WritePlayer: asked again at once while refused; the run
+// ends after too many refusals in a row.
+void LockOrFail(std::int32_t n, std::int32_t count = 1) {
+  int refusals = 0;
+  while (!LockRecords(playerFile, n, count))
+    if (++refusals > kMaxLockRefusals)
+      session::FatalError("Error trying to lock user record number: " + support::LongToText(n));
+}
+
+void UnlockOrFail(std::int32_t n, std::int32_t count = 1) {
+  int refusals = 0;
+  while (!UnlockRecords(playerFile, n, count))
+    if (++refusals > kMaxLockRefusals)
+      session::FatalError("Error trying to unlock user record number: " + support::LongToText(n));
+}
+
+// Reads records [first, first + count) into `block`.
+void ReadRecords(std::int64_t first, std::int64_t count, std::vector<unsigned char>& block) {
+  block.resize(static_cast<std::size_t>(count * kRecordSize));
+  platform::ReadAt(playerFile, first * kRecordSize, block.data(), block.size());
+}
+
+// Calls visit(n, bytes) for records 1 to N - 1, N being the number of whole
+// records when the walk begins; reads in large blocks. A torn last record (a
+// file whose size is not a whole number of records) is never visited.
+template <typename Visit>
+void WalkPlayers(Visit visit) {
+  const std::int64_t records = RecordsInFile();
+  std::vector<unsigned char> block;
+  for (std::int64_t first = 1; first < records; first += kBlockRecords) {
+    const std::int64_t count = std::min(kBlockRecords, records - first);
+    ReadRecords(first, count, block);
+    for (std::int64_t i = 0; i < count; ++i)
+      if (!visit(static_cast<std::int32_t>(first + i), block.data() + i * kRecordSize)) return;
+  }
+}
+
+// A maintenance pass: change(record) is applied to every player, records 1
+// to N - 1 as in WalkPlayers, and returns whether it changed the record. The
+// records are read and written back a block at a time: the changed span of a
+// block in one write of whole records, the records around and between the
+// changed ones with the very bytes they had. In multi-node mode the block is
+// locked from its read to its write, so a day of play that another node saves
+// meanwhile is neither lost nor overwritten with what was read before it.
+template <typename Change>
+void ChangePlayers(Change change) {
+  const std::int64_t records = RecordsInFile();
+  std::vector<unsigned char> block;
+  for (std::int64_t first = 1; first < records; first += kChangeBlockRecords) {
+    const std::int64_t count = std::min(kChangeBlockRecords, records - first);
+    const auto n = static_cast<std::int32_t>(first);
+    if (MultiNode()) LockOrFail(n, static_cast<std::int32_t>(count));
+    ReadRecords(first, count, block);
+    std::int64_t low = -1, high = -1;
+    for (std::int64_t i = 0; i < count; ++i) {
+      unsigned char* bytes = block.data() + i * kRecordSize;
+      Player = DecodePlayer(bytes);
+      if (!change(Player)) continue;
+      EncodePlayer(Player, bytes);
+      if (low < 0) low = i;
+      high = i;
+    }
+    if (low >= 0)
+      platform::WriteAt(playerFile, (first + low) * kRecordSize, block.data() + low * kRecordSize,
+                        static_cast<std::size_t>((high - low + 1) * kRecordSize));
+    if (MultiNode()) UnlockOrFail(n, static_cast<std::int32_t>(count));
+  }
+}
+
+PlayerRecord HeaderRecord() {
+  PlayerRecord header;
+  header.firstName = "1.0";
+  return header;
+}
+
+// Opens an existing file and reads its header. A file that another node has
+// only just created may not hold its header yet: in multi-node mode it is
+// given a moment to receive it before the read fails on the short file.
+void OpenExisting() {
+  platform::OpenFile(playerFile, kPlayerFileName, platform::openmode::ReadWriteDenyNone);
+  if (MultiNode()) {
+    const std::int64_t start = platform::MonotonicMs();
+    while (platform::FileSize(playerFile) < kRecordSize && platform::MonotonicMs() - start < kNewFileWaitMs)
+      platform::Sleep(kHeaderRetryMs);
+  }
+  unsigned char bytes[kPlayerRecordSize];
+  platform::ReadAt(playerFile, 0, bytes, sizeof bytes);  // shorter than a record: error 100
+  Player = DecodePlayer(bytes);
+}
+
+}  // namespace
+
+void EncodePlayer(const PlayerRecord& rec, unsigned char out[kPlayerRecordSize]) {
+  std::memset(out, 0, kPlayerRecordSize);
+  PutText(out + kFirstName, rec.firstName, 10);
+  PutText(out + kLastName, rec.lastName, 15);
+  PutText(out + kLastDateOn, rec.lastDateOn, 8);
+  out[kDaysLeft] = rec.daysLeft;
+  out[kDaysPlayed] = rec.daysPlayed;
+  const auto games = static_cast<std::uint16_t>(rec.totalGames);
+  out[kTotalGames] = static_cast<unsigned char>(games & 0xFF);
+  out[kTotalGames + 1] = static_cast<unsigned char>(games >> 8);
+  const auto money = static_cast<std::uint32_t>(rec.totalMoney);
+  for (int i = 0; i < 4; ++i) out[kTotalMoney + i] = static_cast<unsigned char>(money >> (8 * i));
+  for (int d = 1; d <= 31; ++d) {
+    out[kDays + 2 * (d - 1)] = rec.days[d].gamesLeft;
+    out[kDays + 2 * (d - 1) + 1] = rec.days[d].played;
+  }
+}
+
+PlayerRecord DecodePlayer(const unsigned char in[kPlayerRecordSize]) {
+  PlayerRecord rec;
+  rec.firstName = GetText(in + kFirstName, 10);
+  rec.lastName = GetText(in + kLastName, 15);
+  rec.lastDateOn = GetText(in + kLastDateOn, 8);
+  rec.daysLeft = in[kDaysLeft];
+  rec.daysPlayed = in[kDaysPlayed];
+  rec.totalGames = static_cast<std::int16_t>(in[kTotalGames] | (in[kTotalGames + 1] << 8));
+  std::uint32_t money = 0;
+  for (int i = 0; i < 4; ++i) money |= static_cast<std::uint32_t>(in[kTotalMoney + i]) << (8 * i);
+  rec.totalMoney = static_cast<std::int32_t>(money);
+  for (int d = 1; d <= 31; ++d) {
+    rec.days[d].gamesLeft = in[kDays + 2 * (d - 1)];
+    rec.days[d].played = in[kDays + 2 * (d - 1) + 1];
+  }
+  return rec;
+}
+
+void SetStartingValues(PlayerRecord& rec) {
+  const session::GameConfigRecord& config = session::GameConfig;
+  rec.daysLeft = static_cast<std::uint8_t>(config.TotalExtraDays + 1);
+  rec.daysPlayed = 0;
+  rec.totalGames = 0;
+  rec.totalMoney = 100;
+  const auto games = static_cast<std::uint8_t>(support::TextToInt(config.GamesPerDay));
+  for (int d = 1; d <= 31; ++d) rec.days[d] = DaySlot{games, 0};
 }
 
 void OpenPlayerFile() {
-  // PLACEHOLDER: the real one opens KENOUSER.DAT (creating it with its header
-  // record) and keeps it open for the whole run.
+  if (platform::FileFound(kPlayerFileName)) {
+    OpenExisting();
+    return;
+  }
+  // The create is exclusive: a node that finds the file created by another
+  // node meanwhile opens it instead of truncating the players it may hold.
+  if (!platform::CreateExclusive(playerFile, kPlayerFileName)) {
+    OpenExisting();
+    return;
+  }
+  Player = HeaderRecord();
+  WritePlayer(0);
 }
 
 void FindPlayer(std::string_view first, std::string_view last) {
-  // PLACEHOLDER: the real one looks the caller up in KENOUSER.DAT and appends
-  // a new record when none matches. Here every caller is a new player.
-  Player = PlayerRecord{};
-  Player.firstName = support::UpperCased(support::Bounded(first, 10));
-  Player.lastName = support::UpperCased(support::Bounded(last, 15));
-  Player.lastDateOn = session::SessionState.TodayText;
-  Player.daysLeft = static_cast<std::uint8_t>(session::GameConfig.TotalExtraDays + 1);
-  Player.totalMoney = 100;
-  const auto games = static_cast<std::uint8_t>(support::TextToInt(session::GameConfig.GamesPerDay));
-  for (int d = 1; d <= 31; ++d) Player.days[d].gamesLeft = games;
-  CurrentRecordNumber = 1;
-  session::SessionState.DaysPlayed = 0;
+  const std::string keyFirst = support::Bounded(support::UpperCased(first), 10);
+  const std::string keyLast = support::Bounded(support::UpperCased(last), 15);
+
+  // Two nodes must not both miss the caller and append into the same record.
+  LockPlayerHeader();
+  bool found = false;
+  WalkPlayers([&](std::int32_t n, const unsigned char* bytes) {
+    const std::string recFirst = GetText(bytes + kFirstName, 10);
+    if (support::UpperCased(recFirst) != keyFirst) return true;
+    if (support::UpperCased(GetText(bytes + kLastName, 15)) != keyLast) return true;
+    Player = DecodePlayer(bytes);
+    CurrentRecordNumber = n;
+    found = true;
+    return false;  // the first match wins
+  });
+  if (!found) CreatePlayer();
+  UnlockPlayerHeader();
+
+  session::SessionState.DaysPlayed = Player.daysPlayed;
 }
 
-void ClosePlayerFile() {
-  // PLACEHOLDER: the real one closes KENOUSER.DAT.
+void CreatePlayer() {
+  const door::DoorSessionRecord& door = door::DoorSession;
+  Player = PlayerRecord{};
+  Player.firstName = support::Bounded(support::UpperCased(door.FirstName), 10);
+  Player.lastName = support::Bounded(support::UpperCased(support::TakeWords(2, 1, door.UserName)), 15);
+  Player.lastDateOn = support::Bounded(session::SessionState.TodayText, 8);
+  SetStartingValues(Player);
+  // The next whole record: a torn last record (from a write cut off by a
+  // crash) never held a whole player, and the new one takes its place.
+  const auto n = static_cast<std::int32_t>(std::max<std::int64_t>(RecordsInFile(), 1));
+  WritePlayer(n);
+  WriteSaveTrace();
+  CurrentRecordNumber = n;
+}
+
+void WritePlayer(std::int32_t n) {
+  unsigned char bytes[kPlayerRecordSize];
+  EncodePlayer(Player, bytes);
+  if (MultiNode()) LockOrFail(n);
+  // One write of the whole record at its own place: a write cut off by a
+  // crash cannot reach the records beside it.
+  platform::WriteAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes, sizeof bytes);
+  if (MultiNode()) UnlockOrFail(n);
+}
+
+void RecordDayOfPlay() {
+  const session::SessionStateRecord& s = session::SessionState;
+  const int d = s.PlayDay;
+  const int g = s.GameNumber - 1;
+  const bool slot = d >= 1 && d <= 31;  // a day outside the month has no slot to mark
+  if (slot) {
+    const int left = Player.days[d].gamesLeft - g;
+    Player.days[d].gamesLeft = static_cast<std::uint8_t>(std::clamp(left, 0, 255));
+  }
+  Player.totalGames = static_cast<std::int16_t>(Player.totalGames + g);
+  Player.totalMoney = s.Money;
+  if (slot && Player.days[d].played == 0) {
+    ++Player.daysPlayed;
+    if (Player.daysLeft > 0) --Player.daysLeft;
+  }
+  if (slot) Player.days[d].played = 1;
+  Player.lastDateOn = support::Bounded(s.TodayText, 8);
+  WriteSaveTrace();
+  WritePlayer(CurrentRecordNumber);
+}
+
+void DailyMoneyReset() {
+  ChangePlayers([](PlayerRecord& p) {
+    if (p.totalMoney > 0) return false;  // not written
+    p.totalMoney = 100;
+    return true;
+  });
+}
+
+void MonthlyPlayerReset() {
+  ChangePlayers([](PlayerRecord& p) {
+    SetStartingValues(p);
+    return true;
+  });
+}
+
+bool LockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count) {
+  return platform::LockRange(f, static_cast<std::int64_t>(n) * kRecordSize,
+                             static_cast<std::int64_t>(count) * kRecordSize);
+}
+
+bool UnlockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count) {
+  return platform::UnlockRange(f, static_cast<std::int64_t>(n) * kRecordSize,
+                               static_cast<std::int64_t>(count) * kRecordSize);
+}
+
+void ClosePlayerFile() { platform::CloseFile(playerFile); }
+
+void LockPlayerHeader() {
+  if (!MultiNode()) return;
+  if (headerLockDepth++ > 0) return;
+  const std::int64_t start = platform::MonotonicMs();
+  while (!LockRecords(playerFile, 0, 1)) {
+    if (platform::MonotonicMs() - start >= kHeaderWaitMs) {
+      headerLockDepth = 0;
+      session::FatalError("Error trying to lock user record number: 0");
+    }
+    platform::Sleep(kHeaderRetryMs);
+  }
+}
+
+void UnlockPlayerHeader() {
+  if (!MultiNode() || headerLockDepth == 0) return;
+  if (--headerLockDepth > 0) return;
+  UnlockOrFail(0);
 }
 
 }  // namespace players

@@ -1,5 +1,10 @@
 // The player file KENOUSER.DAT: one 106-byte record per player after a header
 // record, the caller's current record, and the maintenance passes.
+//
+// In multi-node mode every write of a record is bracketed by a record lock on
+// its own 106 bytes, and the header record's lock serialises what must not
+// interleave between nodes: the search for a caller with the append of a new
+// player, and the maintenance passes.
 #pragma once
 
 #include <cstdint>
@@ -27,14 +32,22 @@ struct PlayerRecord {
 };
 
 constexpr int kPlayerRecordSize = 106;
+constexpr const char* kPlayerFileName = "KENOUSER.DAT";
 
-// The current-record buffer and the caller's record number.
+// The current-record buffer and the caller's record number. The number is
+// 32-bit: a file may hold more players than a 16-bit number can count.
 extern PlayerRecord Player;
-extern std::int16_t CurrentRecordNumber;
+extern std::int32_t CurrentRecordNumber;
 
-// The fixed layout of a record.
+// The fixed layout of a record: integers little-endian, each text a length
+// byte and its bytes, the bytes after a text written as zero. A length byte
+// larger than its field is read as the whole field.
 void EncodePlayer(const PlayerRecord& rec, unsigned char out[kPlayerRecordSize]);
 PlayerRecord DecodePlayer(const unsigned char in[kPlayerRecordSize]);
+
+// The starting values of a player (money, games per day, make-up allowance),
+// leaving the names and lastDateOn alone.
+void SetStartingValues(PlayerRecord& rec);
 
 void OpenPlayerFile();
 void FindPlayer(std::string_view first, std::string_view last);
@@ -46,5 +59,13 @@ void MonthlyPlayerReset();
 bool LockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count);
 bool UnlockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count);
 void ClosePlayerFile();
+
+// The header record's lock, for the maintenance of another module: taken and
+// released in multi-node mode only (nothing is done in single-node mode). A
+// refused request is asked again every few milliseconds for up to 30 seconds,
+// then the run ends with the lock error for record 0. Nested calls hold it
+// until the outermost release.
+void LockPlayerHeader();
+void UnlockPlayerHeader();
 
 }  // namespace players

@@ -1,0 +1,87 @@
+#include "players/trace.h"
+
+#include <string>
+
+#include "players/playerfile.h"
+#include "session/config.h"
+#include "session/log.h"
+#include "session/state.h"
+#include "support/text.h"
+
+namespace players {
+
+namespace {
+
+std::string Number(std::int32_t n) { return support::LongToText(n); }
+
+std::string Dashes() { return support::RepeatChar(67, '-'); }
+
+// The log file opened for a block: appended to, or created when missing. The
+// block is whole in the file once it is closed.
+void OpenLog(support::SharedText& log) {
+  support::AssignShared(log, session::SessionState.LogFileName);
+  support::AppendShared(log);
+}
+
+void CloseLog(support::SharedText& log) {
+  support::FlushShared(log);
+  support::CloseShared(log);
+}
+
+}  // namespace
+
+void WritePlayerSummary(support::SharedText& log) {
+  if (!session::GameConfig.DebugOn) return;
+  const PlayerRecord& p = Player;
+  support::WriteLine(log, Dashes());
+  support::WriteLine(log, "          User Name : " + p.firstName + " " + p.lastName);
+  support::WriteLine(log, "       Last Date On : " + p.lastDateOn);
+  support::WriteLine(log, "  Days Left Last On : " + Number(p.daysLeft));
+  support::WriteLine(log, "  Total Days Played : " + Number(p.daysPlayed));
+  support::WriteLine(log, "        Total Games : " + Number(p.totalGames));
+  support::WriteLine(log, "        Total Money : " + Number(p.totalMoney));
+  std::string dayNumbers, slots;
+  for (int d = 1; d <= 31; ++d) {
+    dayNumbers += support::FitRight(Number(d), 3, ' ');
+    slots += "  " + Number(p.days[d].gamesLeft) + " " + Number(p.days[d].played);
+  }
+  support::WriteLine(log, dayNumbers);
+  support::WriteLine(log, slots);
+}
+
+void WritePlayStatusTrace() {
+  if (!session::GameConfig.DebugOn) return;
+  const session::SessionStateRecord& s = session::SessionState;
+  const session::GameConfigRecord& config = session::GameConfig;
+  support::SharedText log;
+  OpenLog(log);
+  support::WriteLine(log, Dashes());
+  support::WriteLine(log, "Debug Info for Determining Play Status:");
+  WritePlayerSummary(log);
+  support::WriteLine(log, "       Current Date : " + s.TodayText);
+  support::WriteLine(log, "               Date : " + session::DateText());
+  support::WriteLine(log, "      Ext Start Day : " + Number(config.ExtraStartDay));
+  support::WriteLine(log, "      Total Ext Day : " + Number(config.TotalExtraDays));
+  support::WriteLine(log, "      No Play Today : " + session::BoolText(s.NoPlayToday));
+  support::WriteLine(log, "               Done : " + session::BoolText(s.Done));
+  CloseLog(log);
+}
+
+void WriteSaveTrace() {
+  if (!session::GameConfig.DebugOn) return;
+  const session::SessionStateRecord& s = session::SessionState;
+  const session::GameConfigRecord& config = session::GameConfig;
+  support::SharedText log;
+  OpenLog(log);
+  support::WriteLine(log, Dashes());
+  support::WriteLine(log, "Debug Info at User Record Save Time:");
+  WritePlayerSummary(log);
+  support::WriteLine(log, "     Current Date : " + s.TodayText);
+  support::WriteLine(log, "Current Play Date : " + Number(s.PlayDay));
+  support::WriteLine(log, "Total Days Played : " + Number(s.DaysPlayed));
+  support::WriteLine(log, "    Ext Start Day : " + Number(config.ExtraStartDay));
+  support::WriteLine(log, "    Total Ext Day : " + Number(config.TotalExtraDays));
+  CloseLog(log);
+}
+
+}  // namespace players

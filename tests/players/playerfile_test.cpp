@@ -1,0 +1,370 @@
+// The player file: its byte layout, finding and creating players, the day of
+// play, the two maintenance passes and the record locks of multi-node mode.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/screen.h"
+#include "player_fixture.h"
+
+namespace {
+
+using namespace players;
+using namespace players_test;
+
+constexpr std::size_t kSize = kPlayerRecordSize;
+
+class PlayerFile : public PlayerDir {};
+
+std::string FileBytes() { return ReadWholeFile("KENOUSER.DAT"); }
+
+bool ScreenShows(std::string_view text) {
+  for (int row = 1; row <= 23; ++row)
+    if (platform::RowText(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(PlayerFile, NewFileIsTheHeaderAloneUntilTheFirstPlayer) {
+  OpenPlayerFile();
+  std::string header(kSize, '\0');
+  header.replace(0, 4, std::string("\x03" "1.0"));
+  EXPECT_EQ(FileBytes(), header);
+
+  LogOn("john smith");
+  std::string player(kSize, '\0');
+  player.replace(0, 5, "\x04JOHN");
+  player.replace(11, 6, "\x05SMITH");
+  player.replace(27, 9, "\x08" "03/07/94");
+  player[36] = 6;      // daysLeft: 5 extra days + 1
+  player[40] = 100;    // totalMoney, little-endian
+  for (int d = 0; d < 31; ++d) player[static_cast<std::size_t>(44 + 2 * d)] = 10;
+  EXPECT_EQ(FileBytes(), header + player);
+  EXPECT_EQ(CurrentRecordNumber, 1);
+  EXPECT_EQ(session::SessionState.DaysPlayed, 0);
+
+  // The next call, in other letters, finds the same record.
+  ClosePlayerFile();
+  OpenPlayerFile();
+  EXPECT_EQ(Player.firstName, "1.0");  // opening leaves the header in the buffer
+  LogOn("JOHN SMITH");
+  EXPECT_EQ(CurrentRecordNumber, 1);
+  EXPECT_EQ(FileBytes().size(), 2 * kSize);
+}
+
+TEST_F(PlayerFile, LayoutAtTheLimitsOfEveryField) {
+  PlayerRecord p;
+  p.firstName = "ABCDEFGHIJKL";        // cut to 10
+  p.lastName = "";
+  p.lastDateOn = "12/31/99";
+  p.daysLeft = 255;
+  p.daysPlayed = 31;
+  p.totalGames = -1;
+  p.totalMoney = INT32_MIN;
+  p.days[1] = {0, 1};
+  p.days[31] = {255, 0};
+  const std::string bytes = Encoded(p);
+  EXPECT_EQ(bytes.substr(0, 11), "\x0a" "ABCDEFGHIJ");
+  EXPECT_EQ(bytes.substr(11, 16), std::string(16, '\0'));
+  EXPECT_EQ(bytes.substr(36, 8), std::string("\xff\x1f\xff\xff\x00\x00\x00\x80", 8));
+  EXPECT_EQ(bytes.substr(44, 2), std::string("\x00\x01", 2));
+  EXPECT_EQ(bytes.substr(104, 2), std::string("\xff\x00", 2));
+
+  for (std::int32_t money : {INT32_MIN, -1, 0, 5, INT32_MAX}) {
+    p.totalMoney = money;
+    EXPECT_EQ(Decoded(Encoded(p), 0).totalMoney, money);
+  }
+
+  // A record written by another tool: length bytes beyond their fields and
+  // bytes after the texts. The texts are read within their fields, and
+  // written back with zeros after them.
+  std::string foreign(kSize, 'Q');
+  foreign[0] = static_cast<char>(200);
+  foreign[11] = 3;
+  foreign[27] = static_cast<char>(255);
+  const PlayerRecord read = Decoded(foreign, 0);
+  EXPECT_EQ(read.firstName, "QQQQQQQQQQ");
+  EXPECT_EQ(read.lastName, "QQQ");
+  EXPECT_EQ(read.lastDateOn, "QQQQQQQQ");
+  EXPECT_EQ(Encoded(read).substr(11, 16), std::string("\x03QQQ") + std::string(12, '\0'));
+}
+
+TEST_F(PlayerFile, NamesAreUpperCasedCutAndFoundAgain) {
+  struct Case {
+    const char* userName;
+    const char* first;
+    const char* last;
+    int record;
+  };
+  OpenPlayerFile();
+  for (const Case& c : {Case{"john smith", "JOHN", "SMITH", 1},
+                        Case{"JOHN SMITH", "JOHN", "SMITH", 1},
+                        Case{"John  Smith ", "JOHN", "SMITH", 1},  // extra blanks
+                        Case{"SYSOP", "SYSOP", "", 2},             // one word
+                        Case{"JOHN Q SMITH", "JOHN", "Q", 3},      // three words
+                        Case{"Bartholomew Smith", "BARTHOLOME", "SMITH", 4},
+                        Case{"BARTHOLOMEWS SMITH", "BARTHOLOME", "SMITH", 4},  // 12 letters
+                        Case{"Ann Featherstonehaughs", "ANN", "FEATHERSTONEHAU", 5}}) {
+    SCOPED_TRACE(c.userName);
+    LogOn(c.userName);
+    EXPECT_EQ(CurrentRecordNumber, c.record);
+    const PlayerRecord stored = Decoded(FileBytes(), static_cast<std::size_t>(c.record));
+    EXPECT_EQ(stored.firstName, c.first);
+    EXPECT_EQ(stored.lastName, c.last);
+    EXPECT_EQ(Player.firstName, c.first);
+    EXPECT_EQ(FileBytes().size(), kSize * static_cast<std::size_t>(c.record + 1));
+  }
+  EXPECT_EQ(FileBytes().size(), 6 * kSize);
+}
+
+TEST_F(PlayerFile, FirstMatchWinsAndSetsTheDaysPlayed) {
+  PlayerRecord first = NewPlayer("ANN", "LEE", 1);
+  first.daysPlayed = 4;
+  WriteWholeFile("KENOUSER.DAT", HeaderBytes() + Encoded(NewPlayer("BOB", "LEE")) + Encoded(first) +
+                                     Encoded(NewPlayer("ann", "lee", 2)));
+  OpenPlayerFile();
+  LogOn("ANN LEE");
+  EXPECT_EQ(CurrentRecordNumber, 2);
+  EXPECT_EQ(Player.totalMoney, 1);
+  EXPECT_EQ(session::SessionState.DaysPlayed, 4);
+}
+
+TEST_F(PlayerFile, TornLastRecordIsNeitherReadNorKept) {
+  // A record cut off by a crash while it was appended: its first 60 bytes
+  // hold the very name being looked for.
+  const std::string kept = HeaderBytes() + Encoded(NewPlayer("ANN", "LEE", 0));
+  const std::string torn = Encoded(NewPlayer("JOHN", "SMITH", 777)).substr(0, 60);
+  WriteWholeFile("KENOUSER.DAT", kept + torn);
+  OpenPlayerFile();
+
+  DailyMoneyReset();
+  MonthlyPlayerReset();
+  EXPECT_EQ(FileBytes().size(), kept.size() + torn.size());  // the passes leave the torn bytes
+
+  LogOn("JOHN SMITH");
+  EXPECT_EQ(CurrentRecordNumber, 2);
+  EXPECT_EQ(Player.totalMoney, 100);  // a new player, not the torn one
+  const std::string bytes = FileBytes();
+  ASSERT_EQ(bytes.size(), 3 * kSize);  // whole again: the new record took the torn one's place
+  EXPECT_EQ(Decoded(bytes, 1).firstName, "ANN");
+  EXPECT_EQ(Decoded(bytes, 1).totalMoney, 100);
+  EXPECT_EQ(Decoded(bytes, 2).firstName, "JOHN");
+}
+
+TEST_F(PlayerFile, FileShorterThanOneRecordEndsTheRunWithError100) {
+  for (bool multiNode : {false, true})
+    for (std::size_t size : {std::size_t{0}, std::size_t{50}, kSize - 1}) {
+      SCOPED_TRACE(size);
+      session::SessionState.MultiNode = multiNode;
+      const std::string bytes = HeaderBytes().substr(0, size);
+      WriteWholeFile("KENOUSER.DAT", bytes);
+      const Ending end = EndingOf([] { OpenPlayerFile(); });
+      EXPECT_EQ(end.code, 100);
+      EXPECT_TRUE(end.runTimeError);
+      EXPECT_EQ(FileBytes(), bytes);
+      ClosePlayerFile();
+    }
+}
+
+TEST_F(PlayerFile, DayOfPlayUpdatesTheRecordAsWorkedOut) {
+  OpenPlayerFile();
+  LogOn("JOHN SMITH");
+  session::SessionStateRecord& s = session::SessionState;
+  s.TodayText = "03/12/94";
+  s.PlayDay = 12;
+  s.GameNumber = 6;  // five games played
+  s.Money = 135;
+  RecordDayOfPlay();
+  PlayerRecord stored = Decoded(FileBytes(), 1);
+  EXPECT_EQ(stored.days[12].gamesLeft, 5);
+  EXPECT_EQ(stored.days[12].played, 1);
+  EXPECT_EQ(stored.totalGames, 5);
+  EXPECT_EQ(stored.daysPlayed, 1);
+  EXPECT_EQ(stored.daysLeft, 5);
+  EXPECT_EQ(stored.totalMoney, 135);
+  EXPECT_EQ(stored.lastDateOn, "03/12/94");
+  EXPECT_EQ(stored.days[11].gamesLeft, 10);
+
+  // Another call on the same day: the day's allowance drops again, the days
+  // played and the make-up allowance stay.
+  ClosePlayerFile();
+  OpenPlayerFile();
+  LogOn("JOHN SMITH");
+  s.GameNumber = 4;
+  s.Money = 120;
+  RecordDayOfPlay();
+  stored = Decoded(FileBytes(), 1);
+  EXPECT_EQ(stored.days[12].gamesLeft, 2);
+  EXPECT_EQ(stored.totalGames, 8);
+  EXPECT_EQ(stored.daysPlayed, 1);
+  EXPECT_EQ(stored.daysLeft, 5);
+
+  // A make-up day is dated today.
+  s.TodayText = "03/25/94";
+  s.PlayDay = 3;
+  s.GameNumber = 11;
+  RecordDayOfPlay();
+  stored = Decoded(FileBytes(), 1);
+  EXPECT_EQ(stored.days[3].gamesLeft, 0);
+  EXPECT_EQ(stored.lastDateOn, "03/25/94");
+  EXPECT_EQ(stored.daysPlayed, 2);
+  EXPECT_EQ(stored.daysLeft, 4);
+  EXPECT_EQ(FileBytes().size(), 2 * kSize);
+}
+
+TEST_F(PlayerFile, DayOfPlayKeepsItsCountsInRange) {
+  struct Case {
+    int gamesLeft, games, expectLeft;
+    std::uint8_t daysLeft, expectDaysLeft;
+  };
+  OpenPlayerFile();
+  LogOn("JOHN SMITH");
+  for (const Case& c : {Case{0, 5, 0, 0, 0}, Case{3, 5, 0, 1, 0}, Case{255, 5, 250, 255, 254},
+                        Case{255, 0, 255, 6, 5}}) {
+    SCOPED_TRACE(c.gamesLeft);
+    Player.days[12] = DaySlot{static_cast<std::uint8_t>(c.gamesLeft), 0};
+    Player.daysLeft = c.daysLeft;
+    session::SessionState.PlayDay = 12;
+    session::SessionState.GameNumber = static_cast<std::int16_t>(c.games + 1);
+    RecordDayOfPlay();
+    const PlayerRecord stored = Decoded(FileBytes(), 1);
+    EXPECT_EQ(stored.days[12].gamesLeft, c.expectLeft);
+    EXPECT_EQ(stored.daysLeft, c.expectDaysLeft);
+  }
+}
+
+class PlayerMaintenance : public PlayerDir, public testing::WithParamInterface<bool> {};
+
+TEST_P(PlayerMaintenance, DailyResetGivesBrokePlayersMoneyAndMonthlyResetStartsEveryoneAfresh) {
+  session::SessionState.MultiNode = GetParam();
+  const std::int32_t money[] = {0, -5, 1, 3, INT32_MIN, INT32_MAX};
+  std::string file = HeaderBytes();
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::int32_t m = money[i];
+    PlayerRecord p = NewPlayer("P" + std::to_string(i), "X", m);
+    p.daysPlayed = 3;
+    p.totalGames = 25;
+    p.daysLeft = 1;
+    p.days[2] = {0, 1};
+    std::string bytes = Encoded(p);
+    if (m > 0) bytes[20] = 'Z';  // a byte after the last name: shows whether the record was rewritten
+    file += bytes;
+  }
+  WriteWholeFile("KENOUSER.DAT", file);
+  OpenPlayerFile();
+
+  DailyMoneyReset();
+  std::string bytes = FileBytes();
+  ASSERT_EQ(bytes.size(), file.size());
+  EXPECT_EQ(bytes.substr(0, kSize), HeaderBytes());
+  const std::int32_t afterDaily[] = {100, 100, 1, 3, 100, INT32_MAX};
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(money[i]);
+    const PlayerRecord p = Decoded(bytes, i + 1);
+    EXPECT_EQ(p.totalMoney, afterDaily[i]);
+    EXPECT_EQ(p.totalGames, 25);  // nothing but the money changes
+    if (money[i] > 0) {
+      EXPECT_EQ(bytes.substr((i + 1) * kSize, kSize), file.substr((i + 1) * kSize, kSize));
+    }
+  }
+  EXPECT_EQ(Player.firstName, "P5");  // the last record read
+
+  session::GameConfig.GamesPerDay = "12";
+  session::GameConfig.TotalExtraDays = 2;
+  MonthlyPlayerReset();
+  bytes = FileBytes();
+  ASSERT_EQ(bytes.size(), file.size());
+  EXPECT_EQ(bytes.substr(0, kSize), HeaderBytes());
+  for (std::size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(money[i]);
+    const PlayerRecord p = Decoded(bytes, i + 1);
+    EXPECT_EQ(p.firstName, "P" + std::to_string(i));
+    EXPECT_EQ(p.lastName, "X");
+    EXPECT_EQ(p.lastDateOn, "03/01/94");
+    EXPECT_EQ(p.totalMoney, 100);
+    EXPECT_EQ(p.daysLeft, 3);
+    EXPECT_EQ(p.daysPlayed, 0);
+    EXPECT_EQ(p.totalGames, 0);
+    for (int d = 1; d <= 31; ++d) {
+      EXPECT_EQ(p.days[d].gamesLeft, 12);
+      EXPECT_EQ(p.days[d].played, 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerModes, PlayerMaintenance, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "MultiNode" : "SingleNode"; });
+
+// Another node's handle on the same file, holding a record lock.
+struct OtherNode {
+  platform::DosFile file;
+  OtherNode() { platform::OpenFile(file, "KENOUSER.DAT", platform::openmode::ReadWriteDenyNone); }
+  ~OtherNode() { platform::AbandonFile(file); }
+};
+
+TEST_F(PlayerFile, RecordLocksCoverExactlyTheRecordAndOnlyInMultiNodeMode) {
+  OpenPlayerFile();
+  LogOn("JOHN SMITH");
+  LogOn("ANN LEE");
+  Player.totalMoney = 555;
+
+  // Single-node mode asks for no lock: the write goes through another node's lock.
+  {
+    OtherNode other;
+    ASSERT_TRUE(platform::LockRange(other.file, 2 * kSize, kSize));
+    WritePlayer(2);
+    EXPECT_EQ(Decoded(FileBytes(), 2).totalMoney, 555);
+  }
+
+  session::SessionState.MultiNode = true;
+  Player = Decoded(FileBytes(), 1);
+  OtherNode other;
+  // Locks on the neighbouring records do not touch record 1.
+  ASSERT_TRUE(platform::LockRange(other.file, 0, kSize));
+  ASSERT_TRUE(platform::LockRange(other.file, 2 * kSize, kSize));
+  Player.totalMoney = 666;
+  WritePlayer(1);
+  EXPECT_EQ(Decoded(FileBytes(), 1).totalMoney, 666);
+  // The last byte of record 1 is part of its region: the write is refused.
+  ASSERT_TRUE(platform::LockRange(other.file, 2 * kSize - 1, 1));
+  Player.totalMoney = 777;
+  const Ending end = EndingOf([] { WritePlayer(1); });
+  EXPECT_EQ(end.code, 2);
+  EXPECT_FALSE(end.runTimeError);
+  EXPECT_TRUE(ScreenShows("Error trying to lock user record number: 1"));
+  EXPECT_EQ(Decoded(FileBytes(), 1).totalMoney, 666);
+}
+
+TEST_F(PlayerFile, HeaderLockIsWaitedForThenGivenUp) {
+  OpenPlayerFile();
+  session::SessionState.MultiNode = true;
+  OtherNode other;
+  ASSERT_TRUE(platform::LockRange(other.file, 0, kSize));
+  const Ending end = EndingOf([] { LogOn("JOHN SMITH"); });
+  EXPECT_EQ(end.code, 2);
+  EXPECT_TRUE(ScreenShows("Error trying to lock user record number: 0"));
+  EXPECT_GE(platform::MonotonicMs(), 30000);  // waited with pauses on the settable clock
+  EXPECT_EQ(FileBytes().size(), kSize);       // and appended nothing
+}
+
+TEST_F(PlayerFile, HeaderLockNestsAndIsHeldOnlyInMultiNodeMode) {
+  OpenPlayerFile();
+  OtherNode other;
+  LockPlayerHeader();
+  EXPECT_TRUE(platform::LockRange(other.file, 0, kSize));  // single-node mode: nothing taken
+  ASSERT_TRUE(platform::UnlockRange(other.file, 0, kSize));
+  UnlockPlayerHeader();
+
+  session::SessionState.MultiNode = true;
+  LockPlayerHeader();
+  LockPlayerHeader();
+  EXPECT_FALSE(platform::LockRange(other.file, 0, kSize));
+  UnlockPlayerHeader();
+  EXPECT_FALSE(platform::LockRange(other.file, 0, kSize));
+  UnlockPlayerHeader();
+  EXPECT_TRUE(platform::LockRange(other.file, 0, kSize));
+}
+
+}  // namespace
