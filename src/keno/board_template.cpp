@@ -2,21 +2,27 @@
 //
 // The picture is kept here as it looks: 23 rows of 80 glyphs, each with a row
 // of colour letters. The bytes are worked out from it once, by a small painter
-// that callers on slow modems are glad of: it paints the picture one colour at
-// a time (in the order of kPlan), so the many colour changes of the board's
-// grid and legend cost one SGR sequence each instead of one per cell. Between
-// the cells of one colour it skips with a cursor move or writes over cells
-// that a later colour paints anyway, whichever is shorter, and it chooses the
-// shortest colour change and cursor move each time.
+// that callers on slow modems are glad of (about 3,700 bytes, where painting
+// row by row with the shortest colour changes takes about 5,400): it paints
+// the picture a colour or two at a time (the passes of kPlan), so the colours
+// that alternate cell by cell on the board cost one SGR sequence a pass
+// instead of one a cell. Between the cells of a pass it skips with a cursor
+// move or writes over cells that a later pass paints anyway, whichever is
+// shorter, and it takes the shortest colour change and cursor move each time.
 //
 // Only what every ANSI-BBS terminal and the local interpreter agree on is
-// used: CUP, CUU/CUD/CUF/CUB with a count, CR, LF, and SGR with 0, 1 and
-// 30-37/40-47. Blank cells that the clear left black are skipped. Column 80
-// is only ever written as the last cell of a run and followed by a CUP,
-// because terminals differ in where the cursor stands after it (deferred or
-// immediate wrap); row 23 never reaches column 80, so nothing scrolls, not
-// even on a 24-row terminal.
+// used: CUP, CUU/CUD/CUF/CUB with a count, CR, LF (only from column 1, so a
+// terminal that adds a CR to it lands in the same place), and SGR with 0, 1,
+// 30-37 and 40-47; no background-colour erase. Blank cells that the clear left
+// black are skipped. Column 80 is written only as the last cell of a run and
+// followed by a CUP, because terminals differ in where the cursor stands after
+// it (deferred or immediate wrap); row 23 never reaches column 80, so nothing
+// scrolls, not even on a 24-row terminal. The colour in use afterwards is the
+// last pass's; the local screen and the caller's terminal agree on it, and
+// callers set their own colour before they write.
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -127,31 +133,34 @@ Spec SpecAt(int col, int row) {
   return {ch, ch == ' ' ? -1 : colour.fore, colour.back};
 }
 
-// One pass of the painter: up to three pens and the rectangle they paint in,
-// row by row from the top, each row from the left. A cell is painted by the
-// first pen of the pass that shows it, or by the pen in use when that one
-// does; a pen with foreground -1 paints blanks only.
+// One pass of the painter: one or two pens that paint, row by row from the
+// top and each row from the left, every cell not yet painted that one of them
+// shows. The pen in use paints a cell when it can, else the first pen that
+// can. A pen with foreground -1 paints blanks only.
 struct Pen {
   int fore, back;
 };
 
 struct Pass {
-  Pen pens[3];
+  Pen pens[2];
   int count;
-  int left, top, right, bottom;
 };
 
-// The order of the passes decides how many bytes the screen costs; this one
-// was found by measuring (see tests/bench/board_bytes.cpp).
+// The order of the passes decides how many bytes the screen costs: this is
+// the cheapest of the orders tried (tests/bench/board_bytes prints the count).
+// Colours that alternate cell by cell on the board (dots and lines, bars and
+// numbers) get passes of their own; the legend's yellow rides along with the
+// light cyan, where one colour change per row is cheaper than the moves of a
+// pass.
 constexpr Pass kPlan[] = {
-    {{{9, 0}}, 1, 1, 1, 80, 23},             // numbers, logo letters
-    {{{8, 0}}, 1, 1, 1, 80, 23},             // grid lines, bars, the notice's words
-    {{{4, 0}}, 1, 1, 1, 80, 23},             // grid dots, the logo's and notice's frames
-    {{{3, 0}}, 1, 1, 1, 80, 23},             // the panel's left shade
-    {{{-1, 1}}, 1, 1, 1, 80, 23},            // money, cost and message fields
-    {{{11, 3}, {14, 3}}, 2, 1, 1, 80, 23},   // frames, box, labels, cyan blanks, legend
-    {{{15, 3}}, 1, 1, 1, 80, 23},            // the legend's keys
-    {{{0, 3}}, 1, 1, 1, 80, 23},             // the panel's right shade and the shadows
+    {{{9, 0}}, 1},            // numbers, logo letters
+    {{{8, 0}}, 1},            // grid lines, bars, the notice's words
+    {{{4, 0}}, 1},            // grid dots, the logo's and notice's frames
+    {{{3, 0}}, 1},            // the panel's left shade
+    {{{-1, 1}}, 1},           // money, cost and message fields
+    {{{11, 3}, {14, 3}}, 2},  // frames, box, labels, cyan blanks, legend
+    {{{15, 3}}, 1},           // the legend's keys
+    {{{0, 3}}, 1},            // the panel's right shade and the shadows
 };
 
 bool Fits(const Spec& s, int fore, int back) {
@@ -267,16 +276,12 @@ bool Fits(const Spec& s, const Pass& p) {
   return false;
 }
 
-bool Inside(const Pass& p, int col, int row) {
-  return col >= p.left && col <= p.right && row >= p.top && row <= p.bottom;
-}
-
 // True when some pass after `pass` paints the cell, so it may be written
 // over now.
 bool PaintedLater(std::size_t pass, int col, int row) {
   const Spec s = SpecAt(col, row);
   for (std::size_t i = pass + 1; i < std::size(kPlan); ++i)
-    if (Inside(kPlan[i], col, row) && Fits(s, kPlan[i])) return true;
+    if (Fits(s, kPlan[i])) return true;
   return false;
 }
 
@@ -289,17 +294,17 @@ std::string PaintTemplate() {
     }
   for (std::size_t i = 0; i < std::size(kPlan); ++i) {
     const Pass& p = kPlan[i];
-    for (int r = p.top; r <= p.bottom; ++r) {
+    for (int r = 1; r <= kRows; ++r) {
       auto target = [&](int c) { return !painter.done[r][c] && Fits(SpecAt(c, r), p); };
       // A cell that may be written over in the pen in use: it comes out
       // right in that pen, or a later pass paints it.
       auto fillable = [&](int c) {
         return painter.done[r][c] ? painter.Shows(SpecAt(c, r)) : PaintedLater(i, c, r);
       };
-      int c = p.left;
-      while (c <= p.right && !target(c)) ++c;
+      int c = 1;
+      while (c <= kCols && !target(c)) ++c;
       bool firstOfRow = true;
-      while (c <= p.right) {
+      while (c <= kCols) {
         const Spec s = SpecAt(c, r);
         if (!painter.Shows(s)) {
           int k = 0;
@@ -326,8 +331,8 @@ std::string PaintTemplate() {
         painter.Put(s.ch);
         painter.done[r][c] = true;
         int next = c + 1;
-        while (next <= p.right && !target(next)) ++next;
-        if (next > p.right) break;
+        while (next <= kCols && !target(next)) ++next;
+        if (next > kCols) break;
         // Write over the gap when that is shorter than skipping it and every
         // cell of it either comes out right in the pen in use or is painted
         // by a later pass.
