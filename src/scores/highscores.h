@@ -40,4 +40,11 @@ void SaveHighScores();
 void ClearScoreTable();
 void CloseMonthScores();
 
+// In multi-node mode the changes of HISCORE.DAT (a refresh, the maintenance
+// passes) are serialised across nodes by the player file's header-record
+// lock; in single-node mode the lock file already keeps other nodes out and
+// these do nothing.
+void LockStandings();
+void UnlockStandings();
+
 }  // namespace scores

@@ -4,7 +4,12 @@
 
 #include "door/io/output.h"
 #include "door/setup/door_session.h"
+#include "players/playerfile.h"
+#include "scores/bulletins.h"
+#include "scores/highscores.h"
+#include "session/config.h"
 #include "session/prompts.h"
+#include "session/state.h"
 #include "support/text.h"
 
 namespace scores {
@@ -15,21 +20,74 @@ void CenteredAt(int row, int fore, std::string_view text) {
   session::PrintAt(1, row, fore, 0, support::FitCenter(text, 79, ' '));
 }
 
+// Characters pos..pos+len-1 (from 1) of a text, as far as it reaches.
+std::string Piece(std::string_view s, std::size_t pos, std::size_t len) {
+  if (pos > s.size()) return "";
+  return std::string(s.substr(pos - 1, len));
+}
+
+// The day of the month (characters 4-5) differs from the last daily pass.
+bool DailyDue() { return Piece(session::SessionState.TodayText, 4, 2) != Piece(HighScores.dayDate, 4, 2); }
+
+// The month (characters 1-2) differs from the last monthly pass.
+bool MonthlyDue() { return Piece(session::SessionState.TodayText, 1, 2) != Piece(HighScores.monthDate, 1, 2); }
+
+void StartMessage(std::string_view text) {
+  session::ApplyColor(15, 0);
+  door::io::ClearScreen();
+  CenteredAt(3, 14, text);
+}
+
+// Broke players get new money.
+void DailyPass() {
+  StartMessage("Performing Daily Maintenance Activities... Please wait.");
+  players::DailyMoneyReset();
+  HighScores.dayDate = session::SessionState.TodayText;
+  SaveHighScores();
+  CenteredAt(5, 14, "All Done With Daily Maintenance!!!");
+}
+
+// A new competition: every player reset, the month's leader rolled into the
+// standings, both bulletins rewritten with an empty table.
+void MonthlyPass() {
+  StartMessage("Performing Monthly Maintenance Activities... Please wait.");
+  LoadHighScores();
+  players::MonthlyPlayerReset();
+  CloseMonthScores();
+  SaveHighScores();
+  RewriteBulletin(session::GameConfig.AsciiBulletin, "ASCII");
+  RewriteBulletin(session::GameConfig.AnsiBulletin, "ANSI");
+  CenteredAt(5, 14, "All Done With Monthly Maintenance!!!");
+}
+
 }  // namespace
 
+// The daily pass, then the monthly pass, each when its date piece has changed
+// since it last ran. In multi-node mode the passes run under the player file's
+// header lock with HISCORE.DAT read again and each decision taken again, so a
+// node that started at the same moment as another never repeats a pass the
+// other has finished (a second monthly pass would wipe play recorded since).
+// A run that ends inside a pass leaves the date unchanged, and the next run
+// performs the whole pass again.
 void RunMaintenance() {
-  // PLACEHOLDER: the real one runs the daily pass (new money for broke
-  // players) and the monthly pass (players reset, month's leader rolled into
-  // the standings) when the date has changed since the last run.
+  if (!DailyDue() && !MonthlyDue()) return;
+  if (session::SessionState.MultiNode) {
+    LockStandings();
+    LoadHighScores();
+  }
+  if (DailyDue()) DailyPass();
+  if (MonthlyDue()) MonthlyPass();
+  UnlockStandings();
 }
 
 void ShowCloseScreen() {
-  // PLACEHOLDER: the real one also rewrites the bulletins here when this run
-  // has not written them yet; the rest is the closing screen as it will stay.
   session::ApplyColor(15, 0);
   door::io::ClearScreen();
   CenteredAt(3, 15, "Thanks for Playing QOR Keno, " + support::CapitalizeWords(door::DoorSession.FirstName));
   CenteredAt(5, 2, "Please wait... Writing High Score Bulletins");
+  // The caller's record was saved after each day of play; only the bulletins
+  // are brought up to date, unless an existing one was rewritten in this run.
+  if (!BulletinsWritten) RefreshScores("NOUSERUPDATE");
   CenteredAt(7, 2, "You have " + std::to_string(door::DoorSession.TimeLimit) + " Minutes Left");
   CenteredAt(10, 11, "Returning you to " + door::DoorSession.BbsName);
   session::PlaceCursor(1, 13);
