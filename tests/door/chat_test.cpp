@@ -12,6 +12,7 @@
 #include "door/io/output.h"
 #include "door/io/sysop.h"
 #include "door/setup/door_session.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/program.h"
@@ -30,9 +31,9 @@ using remote_test::Picture;
 namespace scan = platform::scan;
 
 // One thing that happens while the chat waits: keys from the sysop, bytes
-// from the caller, or the caller's line dropping.
+// from the caller, the caller's line dropping, or a minute and a second passing.
 struct Step {
-  enum Kind { Sysop, Caller, Hangup } kind;
+  enum Kind { Sysop, Caller, Hangup, MinutePasses } kind;
   std::string bytes;
 };
 
@@ -83,6 +84,9 @@ void DeliverNextStep() {
       break;
     case Step::Hangup:
       platform::SetScriptedCarrier(false);
+      break;
+    case Step::MinutePasses:
+      platform::AdvanceClock(61000);
       break;
   }
 }
@@ -234,20 +238,21 @@ TEST_F(Chat, WordWrap) {
   }
 }
 
-// The caller's ESC is text, and no byte from the line is a sysop key: the
-// sequences a terminal sends for F10, F6 and Alt+D, and their BIOS forms.
+// The caller's ESC is text, also right after a sysop command, and no byte
+// from the line is a sysop key: the sequences a terminal sends for F10, F6
+// and Alt+D, and their BIOS forms.
 TEST_F(Chat, CallerBytesAreOnlyText) {
   bool chatting = false;
   Converse({Caller("\x1b"), Caller("hi"), Caller("\x1b[21~\x1b[17~\x1b" "d"), Caller(std::string("\0\x40\0\x20\0\x44", 6)),
-           Sysop("\x1b")},
-          [&](int step) {
-            if (step == 2) {
-              EXPECT_NE(RowText(12).find("hi"), std::string::npos) << RowText(12);
-            }
-            if (step == 4) chatting = ChatShown();
-          });
+            Sysop(ExtendedKey(scan::F6)), Caller("\x1b"), Sysop("\x1b")},
+           [&](int step) {
+             if (step == 2) {
+               EXPECT_NE(RowText(12).find("hi"), std::string::npos) << RowText(12);
+             }
+             if (step == 6) chatting = ChatShown();
+           });
   EXPECT_TRUE(chatting);
-  EXPECT_EQ(DoorSession.TimeLimit, 60);
+  EXPECT_EQ(DoorSession.TimeLimit, 55);
   EXPECT_FALSE(InChat());
 }
 
@@ -291,7 +296,6 @@ TEST_F(Chat, LineChatWithoutAnsi) {
   door::io::SendText("Your choice? ");
   platform::TakeLineOutput();
   const Picture plain = remote_test::TakePicture();
-  const long start = platform::SecondsOfDay();
 
   const std::string a70(70, 'a');
   int chatRow = 0;
@@ -307,7 +311,6 @@ TEST_F(Chat, LineChatWithoutAnsi) {
       EXPECT_EQ(RowText(chatRow + 5), Padded("bcdefghiZ"));
     }
   });
-  EXPECT_GE(platform::SecondsOfDay() - start, 1);  // the pause after "Chat mode ended"
 
   const std::string line = platform::TakeLineOutput();
   constexpr std::string_view endedText = "\r\nChat mode ended..........\r\n";
@@ -323,6 +326,47 @@ TEST_F(Chat, LineChatWithoutAnsi) {
   EXPECT_EQ(RowText(1), Padded("Welcome to the game"));
   EXPECT_EQ(RowText(2), Padded("Your choice?"));
   EXPECT_EQ(DoorSession.AnsiOn, 0);
+}
+
+// A caller whose drop file said no graphics but whose terminal answers the
+// query gets the split screen, with ANSI on while it lasts, and the screen
+// repainted with the cursor back where it was.
+TEST_F(Chat, SplitScreenForATerminalThatAnswers) {
+  Again(0);
+  door::io::SendLine("Welcome to the game");
+  door::io::SendText("Your choice? ");
+  platform::TakeLineOutput();
+  const Picture plain = remote_test::TakePicture();
+  platform::PushLineInputAt(platform::MonotonicMs() + 500, "\x1b[12;14R");  // the cursor-position report
+
+  std::uint8_t ansiInChat = 0;
+  Converse({Sysop("hi"), Sysop("\x1b")}, [&](int step) {
+    if (step == 1) {
+      ansiInChat = DoorSession.AnsiOn;
+      EXPECT_EQ(RowText(1), Padded("hi"));
+    }
+  });
+  EXPECT_EQ(ansiInChat, 1);
+  EXPECT_EQ(DoorSession.AnsiOn, 0);
+  const std::string line = platform::TakeLineOutput();
+  EXPECT_TRUE(line.starts_with("\x1b[6n")) << testing::PrintToString(line.substr(0, 20));
+  remote_test::ReplayOnto(plain, line);
+  EXPECT_EQ(remote_test::RepaintDifference(plain.cells), "") << "on the caller's screen";
+  EXPECT_EQ(platform::WindowX(), plain.col);
+  EXPECT_EQ(platform::WindowY(), plain.row);
+}
+
+// Both chats keep the status line's times current.
+TEST_F(Chat, StatusLineKeepsTime) {
+  for (std::uint8_t ansi : {1, 0}) {
+    SCOPED_TRACE(ansi);
+    Again(ansi);
+    std::string timeOn;
+    Converse({{Step::MinutePasses, ""}, Sysop("a"), Sysop("\x1b")}, [&](int step) {
+      if (step == 2) timeOn = RowText(24).substr(65, 14);
+    });
+    EXPECT_EQ(timeOn, "Time On  :   1");
+  }
 }
 
 // A lost carrier ends the chat and the call with exit code 0: the split

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
@@ -35,7 +36,7 @@ constexpr std::uint8_t kBlank = ' ';
 
 constexpr long kSecondsPerDay = 86400;
 constexpr long kStatusRefresh = 60;  // the status line is redrawn after more than this many seconds
-// The longest a chat blocks between two looks at the carrier and the clock.
+// The longest a chat blocks between two looks at the clock (and the carrier).
 constexpr int kChatWaitMs = 1000;
 
 struct SysopRecord {
@@ -57,7 +58,17 @@ void ChangeTimeLimit(int minutes) {
 
 bool Remote() { return DoorSession.BaudRate != 0; }
 
-bool CarrierLost() { return !CarrierDetect() || platform::HangupReceived(); }
+// CarrierDetect counts a hang-up of the line too.
+bool CarrierLost() { return !CarrierDetect(); }
+
+// Blocks until a key or a byte may be there, or the next look at the clock
+// and the carrier is due.
+void WaitForChatInput() {
+  int ms = kChatWaitMs;
+  const int carrierCheck = Remote() ? platform::LineCarrierCheckMs() : -1;
+  if (carrierCheck >= 0 && carrierCheck < ms) ms = carrierCheck;
+  platform::WaitForInput(ms);
+}
 
 void SendByteText(std::uint8_t key) {
   const char c = static_cast<char>(key);
@@ -71,18 +82,15 @@ struct ChatEntry {
   std::string screen;
 };
 
-// The status line's times stay current while the chat runs.
-struct StatusRefresh {
-  long last = platform::SecondsOfDay();
-
-  void Due() {
-    const long now = platform::SecondsOfDay();
-    const long elapsed = now >= last ? now - last : now + kSecondsPerDay - last;
-    if (elapsed <= kStatusRefresh) return;
-    DrawStatusLine(false);
-    last = now;
-  }
-};
+// The status line's times stay current while the chat runs: redrawn when
+// more than a minute has passed since `last` (seconds of the day).
+void RefreshStatusWhenDue(long& last) {
+  const long now = platform::SecondsOfDay();
+  const long elapsed = now >= last ? now - last : now + kSecondsPerDay - last;
+  if (elapsed <= kStatusRefresh) return;
+  DrawStatusLine(false);
+  last = now;
+}
 
 // Both chats end the same way: the caller's screen and the local one are
 // repainted from the copy taken at entry, cursor and colours as they were.
@@ -204,11 +212,11 @@ void SplitScreenChat() {
   ChatHalf sysop{.colour = 15, .top = 1, .end = 11, .restart = 5, .scrollFrom = 7};
   ChatHalf caller{.colour = 11, .top = 12, .end = 22, .restart = 16, .scrollFrom = 18};
   const ChatHalf* current = nullptr;
-  StatusRefresh status;
+  long lastRefresh = platform::SecondsOfDay();
 
   for (;;) {
     if (Remote() && CarrierLost()) EndOnCarrierLoss();
-    status.Due();
+    RefreshStatusWhenDue(lastRefresh);
     if (platform::LocalKeyPending()) {
       // A sysop command is carried out here and gives 0.
       const std::uint8_t key = ReadLocalKey();
@@ -223,7 +231,7 @@ void SplitScreenChat() {
       TakeSide(current, caller);
       ChatHalfKey(caller, key);
     } else {
-      platform::WaitForInput(kChatWaitMs);
+      WaitForChatInput();
     }
   }
 }
@@ -271,10 +279,10 @@ void LineChat() {
   SendLine("Chat mode entered..........");
   SendLine("");
 
-  StatusRefresh status;
+  long lastRefresh = platform::SecondsOfDay();
   for (;;) {
     if (Remote() && CarrierLost()) platform::EndProgram(0);
-    status.Due();
+    RefreshStatusWhenDue(lastRefresh);
     if (platform::LocalKeyPending()) {
       SetColor(15, 0);
       const std::uint8_t key = ReadLocalKey();
@@ -285,7 +293,7 @@ void LineChat() {
       SetColor(11, 0);
       LineChatKey(ReceiveByte());
     } else {
-      platform::WaitForInput(kChatWaitMs);
+      WaitForChatInput();
     }
   }
 
