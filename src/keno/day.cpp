@@ -1,23 +1,54 @@
 #include "keno/day.h"
 
-#include "door/io/keys.h"
-#include "door/io/output.h"
-#include "session/prompts.h"
+#include "keno/board.h"
+#include "keno/draw.h"
+#include "keno/selection.h"
+#include "players/limits.h"
+#include "players/playerfile.h"
+#include "scores/bulletins.h"
 #include "session/state.h"
-#include "support/text.h"
 
 namespace keno {
 
+namespace {
+
+// The play day's allowance of games, as the player record holds it.
+int GamesAllowed() {
+  const int day = session::SessionState.PlayDay;
+  if (day < 1 || day > 31) return 0;  // no such slot: the day's first game only
+  return players::Player.days[day].gamesLeft;
+}
+
+// A record whose money is not a multiple of 5 (a damaged file) would pass 0
+// by a loss and play on in debt; it is broke as soon as it has nothing left.
+bool Broke() { return session::SessionState.Money <= 0; }
+
+}  // namespace
+
 void PlayDayGames() {
-  // PLACEHOLDER: the real one plays the day's games (spot selection, draw and
-  // payout) until the day's allowance is used, the caller quits or the money
-  // is gone. Here the day ends at once, with no game played.
-  session::ApplyColor(15, 0);
-  door::io::ClearScreen();
-  session::PrintAt(1, 11, 14, 0, support::FitCenter("The Keno board comes with the game", 79, ' '));
-  session::PrintAt(1, 13, 11, 0, support::FitCenter("Press a key to continue", 79, ' '));
-  door::io::ReadKey();
-  session::SessionState.Done = true;
+  session::SessionStateRecord& s = session::SessionState;
+  do {
+    ShowMoney();
+    if (s.GameNumber > 1) ClearBoardMarks();  // the last game's picks and draw go back to light blue
+    ShowStatusFields();
+    if (!s.Done) {
+      SelectSpots();
+      if (!s.Done) {
+        DrawNumbers();
+        ShowDraw();
+        SettleGame();
+      }
+    }
+    // A game quit during its selection counts too: it is taken off the allowance.
+    ++s.GameNumber;
+    if (Broke()) {
+      scores::RefreshScores("");  // the day is recorded before the caller is sent away
+      players::ShowBustedScreen();
+    }
+    if (!s.Done) ClearMessages();
+  } while (GamesAllowed() >= s.GameNumber && !s.Done && !Broke());
+  ShowMoney();
+  ClearBoardMarks();
 }
 
 }  // namespace keno

@@ -1,33 +1,106 @@
 #include "session/config.h"
 
+#include <string>
+
+#include "platform/files.h"
+#include "platform/program.h"
 #include "platform/testing.h"
+#include "session/exits.h"
+#include "support/text.h"
+#include "support/textfile.h"
 
 namespace session {
 
 GameConfigRecord GameConfig;
 
 namespace {
+
 const bool registered = platform::OnReset([] { GameConfig = GameConfigRecord{}; });
+
+// Opens the configuration file named on the command line for reading, with
+// deny-none sharing so that other nodes may have it open at the same time.
+void OpenConfig(support::SharedText& file) {
+  support::AssignShared(file, platform::ParamStr(1));
+  const std::uint8_t savedMode = support::OpenMode;
+  support::OpenMode = platform::openmode::ReadOnlyDenyNone;
+  support::ResetShared(file);
+  support::OpenMode = savedMode;
 }
 
+// The bulletin's directory must exist: the text up to its last "\" (or "/",
+// as paths on this system are written) followed by "*.*" must find an entry.
+// The bulletin file itself need not exist yet.
+bool BulletinPathValid(std::string_view path) {
+  if (path.empty()) return false;
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::string_view directory = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+  return support::FileFound(std::string(directory) + "*.*");
+}
+
+// A bad line ends the run with the error box; the lines after it are not read.
+[[noreturn]] void BadLine(support::SharedText& file, std::string_view message) {
+  support::CloseShared(file);
+  FatalError(message);
+}
+
+}  // namespace
+
 void ReadGameConfig() {
-  // PLACEHOLDER: the real one reads lines 6-12 of the configuration file,
-  // checks each line and ends the run with the error box on the first bad one.
-  GameConfig = GameConfigRecord{};
-  GameConfig.AsciiBulletin = "";
-  GameConfig.AnsiBulletin = "";
-  GameConfig.GamesPerDay = "10";
-  GameConfig.TotalExtraDays = 5;
-  GameConfig.ExtraStartDay = 20;
+  support::SharedText file;
+  OpenConfig(file);
+  GameConfig.GamesPerDay.clear();
+  GameConfig.DonatedBy.clear();
+  GameConfig.TotalExtraDays = 0;
+  GameConfig.ExtraStartDay = 0;
+  // The door layer's lines; a file that ends early reads as empty lines.
+  for (int line = 1; line <= 5; ++line) support::SkipLine(file);
+
+  GameConfig.AsciiBulletin = support::ReadLineText(file);
+  if (!BulletinPathValid(GameConfig.AsciiBulletin)) BadLine(file, "Config File Error! - ASCII Bulletin Name");
+
+  GameConfig.AnsiBulletin = support::ReadLineText(file);
+  if (!BulletinPathValid(GameConfig.AnsiBulletin)) BadLine(file, "Config File Error! - ANSI Bulletin Name");
+
+  GameConfig.GamesPerDay = support::ReadLineText(file);
+  if (GameConfig.GamesPerDay.empty()) BadLine(file, "Config File Error! - Questions Per Day");
+  // 99 is the largest allowance a day can have. A negative number would
+  // become a byte of over 200 games in the player record: it gives none.
+  const int games = support::TextToInt(GameConfig.GamesPerDay);
+  if (games >= 100) GameConfig.GamesPerDay = "99";
+  if (games < 0) GameConfig.GamesPerDay = "0";
+
+  GameConfig.TotalExtraDays = support::TextToInt(support::ReadLineText(file));
+  if (GameConfig.TotalExtraDays == 0) BadLine(file, "Config File Error! - Total Extra Days");
+
+  GameConfig.ExtraStartDay = support::TextToInt(support::ReadLineText(file));
+  if (GameConfig.ExtraStartDay == 0) BadLine(file, "Config File Error! - Extra Start Day");
+
   GameConfig.LogOn = false;
   GameConfig.DebugOn = false;
-  GameConfig.DonatedBy = "Sysop";
+  const std::string logLine = support::ReadLineText(file);
+  if (logLine.empty()) BadLine(file, "Config File Error! - Log File");
+  if (support::CountWords(logLine) == 2) {
+    GameConfig.LogOn = support::UpperCased(support::TakeWords(1, 1, logLine)) == "YES";
+    GameConfig.DebugOn = support::UpperCased(support::TakeWords(2, 1, logLine)) == "DEBUG";
+  } else {
+    GameConfig.LogOn = support::UpperCased(support::TrimChar('B', ' ', logLine)) == "YES";
+  }
+
+  GameConfig.DonatedBy = support::ReadLineText(file);
+  if (GameConfig.DonatedBy.empty()) BadLine(file, "Config File Error! - Donated By");
+  support::CloseShared(file);
 }
 
 bool ReadMultiNodeSetting() {
-  // PLACEHOLDER: the real one reads the optional 13th line of the
-  // configuration file; "MULTINODE" there selects multi-node mode.
-  return false;
+  support::SharedText file;
+  OpenConfig(file);
+  for (int line = 1; line <= 12; ++line) support::SkipLine(file);
+  const std::string line = support::ReadLineText(file);
+  support::CloseShared(file);
+  std::string_view word = line;
+  while (!word.empty() && (word.front() == ' ' || word.front() == '\t')) word.remove_prefix(1);
+  while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.remove_suffix(1);
+  return support::UpperCased(word) == "MULTINODE";
 }
 
 }  // namespace session

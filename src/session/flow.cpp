@@ -8,6 +8,8 @@
 #include "keno/board.h"
 #include "keno/calendar.h"
 #include "keno/day.h"
+#include "keno/draw.h"
+#include "platform/entropy.h"
 #include "platform/program.h"
 #include "players/limits.h"
 #include "players/playerfile.h"
@@ -55,6 +57,8 @@ void StartSession() {
   SessionState.LeavePlay = false;
   SessionState.NoPlayToday = false;
   SessionState.GameNumber = 0;
+  // Seeded from the system's entropy, so that no caller can learn the draws.
+  keno::SeedRandom(platform::RandomSeed());
   SessionState.TodayText = DateText();
   SessionState.PlayDay = static_cast<std::int16_t>(TodayDay());
   SessionState.LogFileName = "QORKENO." + std::to_string(door::DoorSession.NodeNumber);

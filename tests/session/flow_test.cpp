@@ -20,7 +20,18 @@ using session_test::Answer;
 using session_test::Cells;
 using session_test::Script;
 
-class Flow : public session_test::GameDir {};
+// The configuration lines 6-12 of a game directory: log off, ten games a day.
+const char* kConfig =
+    "GAP\r\n.\\\r\nThe Test BBS\r\nSam Sysop\r\n0\r\n"
+    "BULLETIN.ASC\r\nBULLETIN.ANS\r\n10\r\n5\r\n20\r\nNO\r\nDonated by the sysop\r\n";
+
+class Flow : public session_test::GameDir {
+ protected:
+  void SetUp() override {
+    session_test::GameDir::SetUp();
+    session_test::WriteWholeFile("QORKENO.CFG", kConfig);
+  }
+};
 
 char* kArgs[] = {const_cast<char*>("qorkeno"), const_cast<char*>("QORKENO.CFG"), const_cast<char*>("/L"), nullptr};
 
@@ -75,13 +86,57 @@ TEST_F(Flow, QuitAnsweredNoReturnsToTheMenu) {
   EXPECT_EQ(Script().prompts, 7);
 }
 
-TEST_F(Flow, PlayingADayGoesOnToTheClosingSteps) {
+TEST_F(Flow, QuittingTheDayGoesOnToTheClosingSteps) {
   platform::PushKeys("x");
-  Answer({"Pk", "N"});  // P at the menu; k ends the day's screen
+  Answer({"P", "q", "N"});  // P at the menu; Q at the first spot of the day
   EXPECT_EQ(RunLocalSession(), 0);
-  EXPECT_EQ(Script().prompts, 2);  // on the 7th no make-up days are offered
-  EXPECT_EQ(SessionState.GameNumber, 1);
+  EXPECT_EQ(Script().prompts, 3);  // on the 7th no make-up days are offered
+  EXPECT_EQ(SessionState.GameNumber, 2);
+  EXPECT_EQ(SessionState.Money, 100);
   EXPECT_TRUE(ScreenShows("Returning you to The Test BBS"));
+}
+
+// A day of two games with the log on. The generator's seed is fixed in
+// tests, and before these keys it brings no money event.
+TEST_F(Flow, ADayOfPlayIsLogged) {
+  std::string config = kConfig;
+  config.replace(config.find("\r\n10\r\n"), 6, "\r\n2\r\n");
+  config.replace(config.find("NO"), 2, "YES");
+  session_test::WriteWholeFile("QORKENO.CFG", config);
+  platform::PushKeys("x");
+  Answer({"P", "c", "x", "C", "x", "N"});
+  EXPECT_EQ(RunLocalSession(), 0);
+  EXPECT_EQ(Script().prompts, 6);
+  EXPECT_EQ(SessionState.GameNumber, 3);
+
+  const std::string log = session_test::ReadWholeFile("QORKENO.1");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = log.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << log;
+    lines.push_back(log.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 6u) << log;
+  EXPECT_EQ(lines[0], std::string(63, '-'));
+  EXPECT_EQ(lines[1], "03/07/94 9:05:09 a.m. User John Smith entered QOR Keno");
+  EXPECT_EQ(lines[2].rfind("03/07/94 ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[2].substr(lines[2].find("m. ") + 3), "User John Smith played Games for day 7");
+  std::int32_t money = 100;
+  for (const std::string& game : {lines[3], lines[4]}) {
+    const std::string text = game.substr(game.find("m. ") + 3);
+    if (text == "JOHN lost $5") {
+      money -= 5;
+    } else {
+      ASSERT_EQ(text.rfind("JOHN won $", 0), 0u) << game;
+      std::string digits;
+      for (char c : text.substr(10))
+        if (c != ',') digits += c;
+      money += std::stoi(digits);
+    }
+  }
+  EXPECT_EQ(SessionState.Money, money);
+  EXPECT_EQ(lines[5].substr(lines[5].find("m. ") + 3), "User John Smith exited QOR Keno normally");
 }
 
 TEST_F(Flow, MakeUpDaysAreOfferedAfterTheStartDay) {
@@ -89,11 +144,11 @@ TEST_F(Flow, MakeUpDaysAreOfferedAfterTheStartDay) {
   std::vector<std::string> rows;
   Script().onPrompt = [&] { rows.push_back(platform::RowText(23).substr(1, 45)); };
   platform::PushKeys("x");
-  Answer({"Pk", "N", "N"});
+  Answer({"P", "q", "N", "N"});  // Q at the first spot ends the day
   EXPECT_EQ(RunLocalSession(), 0);
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1], support::FitRight("Would You Like To Play Make Up Days?", 45, ' '));
-  EXPECT_EQ(rows[2], support::FitRight("Would You Like To View The Scores?", 45, ' '));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2], support::FitRight("Would You Like To Play Make Up Days?", 45, ' '));
+  EXPECT_EQ(rows[3], support::FitRight("Would You Like To View The Scores?", 45, ' '));
 }
 
 TEST_F(Flow, ALockedGameRefusesTheSecondCaller) {

@@ -1,0 +1,59 @@
+#include "keno/events.h"
+
+#include <string>
+
+#include "door/io/output.h"
+#include "keno/board.h"
+#include "keno/draw.h"
+#include "session/prompts.h"
+#include "session/state.h"
+#include "support/text.h"
+
+namespace keno {
+
+namespace {
+
+struct Find {
+  std::int32_t amount;
+  const char* line;
+};
+
+constexpr Find kFinds[4] = {
+    {20, "You found $20!!"}, {50, "You found $50!!"}, {100, "You found $100!!"}, {500, "You found $500!!"}};
+
+void ChangeMoney(std::int32_t amount) {
+  session::SessionState.Money += amount;
+  ShowMoney();
+}
+
+}  // namespace
+
+void RandomMoneyEvent() {
+  // Each chance is drawn only when its test is reached, so the number of
+  // draws taken depends on the money and on the earlier draws.
+  if (RandomBelow(3) != 1) return;
+  const std::int32_t money = session::SessionState.Money;
+  if (money < 100 && RandomBelow(4) == 1) {
+    const Find& find = kFinds[RandomBelow(4)];
+    ShowEventMessage("This is your lucky day!", find.line);
+    ChangeMoney(find.amount);
+  } else if (money > 5000 && RandomBelow(7) == 1) {
+    ShowEventMessage("Bummer dude!  Someone", "stole $1000 from you!");
+    ChangeMoney(-1000);
+  } else if (money < 1000 && RandomBelow(8) == 1) {
+    ShowEventMessage("You pickpocketed", "someone and got $500!!");
+    ChangeMoney(500);
+  }
+}
+
+void ShowEventMessage(std::string_view first, std::string_view second) {
+  session::PrintAt(49, 9, 15, 1, support::FitCenter(first, 29, ' '));
+  session::PrintAt(49, 11, 15, 1, support::FitCenter(second, 29, ' '));
+  door::io::Beep();
+  // A key ends the pause early and is then thrown away by the selection.
+  session::PauseOrKey(2000);
+  session::PrintAt(49, 9, 15, 1, std::string(29, ' '));
+  session::PrintAt(49, 11, 15, 1, std::string(29, ' '));
+}
+
+}  // namespace keno

@@ -1,0 +1,124 @@
+#include "keno/selection.h"
+
+#include "keno/board.h"
+#include "keno/draw.h"
+#include "keno/events.h"
+#include "keno/round.h"
+#include "session/prompts.h"
+#include "session/screens.h"
+#include "session/state.h"
+
+namespace keno {
+
+namespace {
+
+// Cell colours of the selection.
+constexpr int kCursorFore = 15, kCursorBack = 7;  // white on light grey
+constexpr int kMarkedFore = 15, kMarkedBack = 11;  // just marked, cursor still on it
+
+bool Picked(int n) { return GameRound.Picks[static_cast<std::size_t>(n)]; }
+
+// A number as it stands without the cursor: white when picked, light blue if not.
+void WriteWithoutCursor(int n) { WriteCell(n, Picked(n) ? 15 : 9, 0); }
+
+void ShowCursor(int n) { WriteCell(n, kCursorFore, kCursorBack); }
+
+// The cursor's new place for a movement key; the same place for any other key.
+int Moved(int cursor, char key) {
+  switch (key) {
+    case '8':  // up; from the top row to the bottom row of the same column
+      return cursor <= 8 ? cursor + 72 : cursor - 8;
+    case '2':  // down; from the bottom row to the top row
+      return cursor >= 73 ? cursor - 72 : cursor + 8;
+    case '4':  // left; from the first number of a row to the last of the row above
+      return cursor == 1 ? 80 : cursor - 1;
+    case '6':  // right
+      return cursor == 80 ? 1 : cursor + 1;
+    default:
+      return cursor;
+  }
+}
+
+}  // namespace
+
+void SelectSpots() {
+  session::PrintAt(49, 9, 15, 1, "Please choose your spots");
+  session::PrintAt(49, 11, 15, 1, "using the 2,4,6,8 keys");
+  int count = 0;
+  int cursor = 1;
+  ShowCursor(cursor);
+  GameRound.Picks.reset();
+
+  while (count < 8 && !session::SessionState.Done) {
+    RandomMoneyEvent();
+    const int old = cursor;
+    // Only the key read now counts: whatever was typed while the game was
+    // busy (an event's message, a redraw) is thrown away first.
+    const char key = session::FreshKey();
+    switch (key) {
+      case '8':
+      case '2':
+      case '4':
+      case '6':
+        cursor = Moved(cursor, key);
+        MoveCursor(old, cursor);
+        break;
+      case '\r':
+      case ' ':
+      case '0':
+      case '5':
+        // A marked number stays marked: marking it again changes nothing.
+        if (!Picked(cursor)) {
+          ++count;
+          GameRound.Picks.set(static_cast<std::size_t>(cursor));
+          WriteCell(cursor, kMarkedFore, kMarkedBack);
+        }
+        break;
+      case 'C':
+        ClearBoardMarks();
+        ComputerPick();
+        ShowPicks();
+        count = 9;
+        break;
+      case 'H':
+        session::ViewHighScores();
+        RedrawGameScreen();
+        ShowCursor(cursor);
+        break;
+      case 'I':
+        session::ViewInstructions();
+        RedrawGameScreen();
+        ShowCursor(cursor);
+        break;
+      case 'R':
+        RedrawGameScreen();
+        ShowCursor(cursor);
+        break;
+      case 'Q':
+        session::SessionState.Done = true;
+        break;
+      default:
+        break;
+    }
+  }
+  WriteWithoutCursor(cursor);
+  ClearMessages();
+}
+
+void MoveCursor(int oldN, int newN) {
+  WriteWithoutCursor(oldN);
+  ShowCursor(newN);
+}
+
+void ComputerPick() {
+  GameRound.Picks.reset();
+  int members = 0;
+  while (members < 8) {
+    const int n = RandomBelow(80) + 1;
+    if (Picked(n)) continue;
+    GameRound.Picks.set(static_cast<std::size_t>(n));
+    ++members;
+  }
+}
+
+}  // namespace keno
