@@ -87,8 +87,13 @@ TEST(RemoteCaller, IsDetectedAsAnsiPlaysADayAndLeaves) {
   EXPECT_NE(caller.output().find("\x1b[6n"), std::string::npos);
   EXPECT_NE(caller.output().find("\x1b[0;1;37;40m"), std::string::npos) << "no colour for an ANSI caller";
   // The sysop sees what the caller sees, with the connection on the status line.
-  ASSERT_TRUE(WaitUntil(door, caller, [&] { return door.screen().Contains("Please Choose P, H, I, or Q", 18); }));
-  for (int row = 1; row <= 23; ++row) EXPECT_EQ(door.Row(row), caller.screen().Row(row)) << row;
+  const auto mirrored = [&] {
+    const Screen local = door.screen(), remote = caller.screen();
+    for (int row = 1; row <= 23; ++row)
+      if (local.Row(row) != remote.Row(row)) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitUntil(door, caller, mirrored)) << door.screen().Text() << caller.screen().Text();
   EXPECT_NE(door.Row(25).find("(38400)"), std::string::npos) << door.Row(25);
   EXPECT_TRUE(dir.Exists("QORKENO.USE"));
 
@@ -129,7 +134,7 @@ TEST(RemoteCaller, WithoutAnAnswerToTheAnsiQueryIsRefused) {
   caller.AnswerQueries(false);
   PtyProcess door(caller.DoorOptions(dir, kDate));
   ASSERT_TRUE(CallerSees(door, caller, "does not support ANSI controls", 0, 20000)) << caller.screen().Text();
-  EXPECT_TRUE(caller.screen().Contains("Returning you to QOR Demo BBS"));
+  EXPECT_TRUE(CallerSees(door, caller, "Returning you to QOR Demo BBS", 9)) << caller.screen().Text();
   const auto code = WaitForRemoteExit(door, caller);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 2);
