@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
@@ -201,6 +202,20 @@ TEST_F(SerialLine, KeyWaitEndsTheCallWhenTheCarrierDropsDuringIt) {
   EXPECT_LE(Now(), 31000) << "noticed only after the drop plus a second";
   EXPECT_EQ(platform::RowText(22).substr(0, kCarrierMessage.size()), kCarrierMessage);
   EXPECT_NE(platform::TakeLineOutput().find(kCarrierMessage), std::string::npos);  // sent all the same
+}
+
+// SIGHUP from the line (a BBS that made it the controlling terminal) is
+// carrier loss wherever the carrier is looked at.
+TEST_F(SerialLine, HangupSignalIsCarrierLoss) {
+  OpenScripted();
+  platform::InstallSignalHandlers();
+  EXPECT_TRUE(CarrierDetect());
+  std::raise(SIGHUP);
+  EXPECT_FALSE(CarrierDetect());
+  const auto end = EndOf([] { ReadKey(); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(platform::RowText(22).substr(0, kCarrierMessage.size()), kCarrierMessage);
 }
 
 // A pseudo-terminal whose caller hangs up while the door waits for a key, on
