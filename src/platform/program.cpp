@@ -37,6 +37,8 @@ const bool registered = OnReset([] {
   runTimeError = false;
   terminateFlag = 0;
   hangupFlag = 0;
+  argCount = 0;
+  argValues = nullptr;
 });
 
 }  // namespace

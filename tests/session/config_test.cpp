@@ -18,9 +18,16 @@ using namespace session;
 using session_test::Cells;
 using session_test::WriteWholeFile;
 
-class Config : public session_test::GameDir {};
-
 char* kArgs[] = {const_cast<char*>("qorkeno"), const_cast<char*>("QORKENO.CFG"), const_cast<char*>("/L"), nullptr};
+
+// A game directory, and the command line a run is started with.
+class Config : public session_test::GameDir {
+ protected:
+  void SetUp() override {
+    GameDir::SetUp();
+    platform::SetCommandLine(3, kArgs);
+  }
+};
 
 const std::vector<std::string> kGood = {
     "GAP", ".\\", "The Test BBS", "Sam Sysop", "0",         // the door's lines
