@@ -1,11 +1,9 @@
 // DOOR32.SYS: the drop file of BBSes that hand the door the caller's
 // connection as an open descriptor, which becomes COM1 as "fd:N".
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,11 +15,13 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/program.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using door::DoorSession;
+using testing_dir::WriteWholeFile;
 
 // What the reader takes, compared as one value.
 struct Door32Fields {
@@ -69,19 +69,12 @@ const Door32Fields kTelnet{1, 115200, 3, "John Q Public", "Johnny", 110, 59, 1, 
 // Each test runs in its own temporary game directory with the drop file in
 // DROP\. The reader sets QORKENO_COM1 for the whole process, so the setting is
 // put back after every test.
-class Door32 : public testing::Test {
+class Door32 : public testing_dir::TempDirTest {
  protected:
   void SetUp() override {
     if (const char* saved = std::getenv("QORKENO_COM1")) savedCom1_ = saved;
     unsetenv("QORKENO_COM1");
-    const char* base = std::getenv("QORKENO_TEST_TMP");
-    const fs::path root = (base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string name = (root / "door32-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-    home_ = fs::current_path();
-    fs::current_path(dir_);
+    TempDirTest::SetUp();
     fs::create_directory("DROP");
     Fresh();
     platform::CaptureConsoleForTest(&console_);
@@ -90,17 +83,13 @@ class Door32 : public testing::Test {
     if (savedCom1_) setenv("QORKENO_COM1", savedCom1_->c_str(), 1);
     else unsetenv("QORKENO_COM1");
     platform::SetCommandLine(0, nullptr);
-    fs::current_path(home_);
-    fs::remove_all(dir_);
+    TempDirTest::TearDown();
   }
 
   static void Fresh() {
     DoorSession = {};
     DoorSession.DropPath = "DROP\\";
     unsetenv("QORKENO_COM1");
-  }
-  static void Put(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
   }
   // The exit code the operation ends the run with, or -1 when it returns.
   static int EndCode(void (*operation)()) {
@@ -114,7 +103,6 @@ class Door32 : public testing::Test {
 
   std::string console_;
   std::optional<std::string> savedCom1_;
-  fs::path dir_, home_;
 };
 
 TEST_F(Door32, SessionsAndTheirLine) {
@@ -150,7 +138,7 @@ TEST_F(Door32, SessionsAndTheirLine) {
     std::vector<std::string> lines = Door32Lines();
     for (const auto& [n, text] : c.changes) lines[n - 1] = text;
     Fresh();
-    Put("DROP/DOOR32.SYS", Joined(lines));
+    WriteWholeFile("DROP/DOOR32.SYS", Joined(lines));
     EXPECT_EQ(EndCode(door::ReadDoor32Sys), -1) << c.what << ": " << console_;
     EXPECT_EQ(Taken(), c.expected) << c.what;
   }
@@ -158,7 +146,7 @@ TEST_F(Door32, SessionsAndTheirLine) {
 }
 
 TEST_F(Door32, TheDescriptorReplacesAnyCom1SettingButStdio) {
-  Put("DROP/DOOR32.SYS", Joined(Door32Lines()));
+  WriteWholeFile("DROP/DOOR32.SYS", Joined(Door32Lines()));
   for (const auto& [before, after] : std::vector<std::pair<std::string, std::string>>{
            {"/dev/ttyS0", "fd:7"}, {"fd:3", "fd:7"}, {"", "fd:7"}, {"stdio", "stdio"}}) {
     Fresh();
@@ -176,7 +164,7 @@ TEST_F(Door32, EmulationGivesAnsi) {
     std::vector<std::string> lines = Door32Lines();
     lines[9] = emulation;
     Fresh();
-    Put("DROP/DOOR32.SYS", Joined(lines));
+    WriteWholeFile("DROP/DOOR32.SYS", Joined(lines));
     door::ReadDoor32Sys();
     EXPECT_EQ(DoorSession.AnsiOn, ansi) << "emulation " << emulation;
   }
@@ -207,7 +195,7 @@ TEST_F(Door32, LineEndsExtraAndMissingTrailingLinesAndTheNameInLowerCase) {
     fs::remove_all("DROP");
     fs::create_directory("DROP");
     Fresh();
-    Put("DROP/" + c.name, c.content);
+    WriteWholeFile("DROP/" + c.name, c.content);
     EXPECT_EQ(EndCode(door::ReadDoor32Sys), -1) << c.what << ": " << console_;
     Door32Fields expected = kTelnet;
     expected.nodeNumber = c.node;
@@ -247,7 +235,7 @@ TEST_F(Door32, Failures) {
   };
   for (const Case& c : cases) {
     fs::remove("DROP/DOOR32.SYS");
-    if (c.content) Put("DROP/DOOR32.SYS", *c.content);
+    if (c.content) WriteWholeFile("DROP/DOOR32.SYS", *c.content);
     Fresh();
     console_.clear();
     EXPECT_EQ(EndCode(door::ReadDoor32Sys), 0) << c.what;
@@ -261,16 +249,16 @@ TEST_F(Door32, ChosenByLineOneInAnyCase) {
   std::vector<std::string> argv = {"qorkeno", "KENO.CFG"};
   std::vector<char*> args = {argv[0].data(), argv[1].data(), nullptr};
   platform::SetCommandLine(2, args.data());
-  Put("DROP/DOOR32.SYS", Joined(Door32Lines()));
+  WriteWholeFile("DROP/DOOR32.SYS", Joined(Door32Lines()));
   for (const char* type : {"DOOR32", "door32", "Door32"}) {
     Fresh();
-    Put("KENO.CFG", std::string(type) + "\r\nDROP\r\nQOR BBS\r\nFRED\r\n0\r\n");
+    WriteWholeFile("KENO.CFG", std::string(type) + "\r\nDROP\r\nQOR BBS\r\nFRED\r\n0\r\n");
     EXPECT_EQ(EndCode(door::ReadDoorConfig), -1) << type << ": " << console_;
     EXPECT_EQ(Taken(), kTelnet) << type;
     EXPECT_EQ(DoorSession.DropPath, "DROP\\");
   }
   // A leading blank is not the BBS type.
-  Put("KENO.CFG", " DOOR32\r\nDROP\r\nQOR BBS\r\nFRED\r\n0\r\n");
+  WriteWholeFile("KENO.CFG", " DOOR32\r\nDROP\r\nQOR BBS\r\nFRED\r\n0\r\n");
   EXPECT_EQ(EndCode(door::ReadDoorConfig), 0);
   EXPECT_EQ(console_, "\a\a" + std::string("■ Error in configuration--invalid BBS type ' DOOR32'!"_cp) + "\n");
 }

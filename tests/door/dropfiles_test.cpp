@@ -1,11 +1,8 @@
 #include "door/setup/dropfiles.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -15,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/program.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -56,28 +54,17 @@ std::string Lines(std::initializer_list<std::string> lines, std::string_view end
 
 // Each test runs in its own temporary game directory with the drop files in
 // DROP\, the way a sysop points configuration line 2 at the BBS's node directory.
-class DropFiles : public testing::Test {
+class DropFiles : public testing_dir::TempDirTest {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("QORKENO_TEST_TMP");
-    const fs::path root = (base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string name = (root / "drop-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-    home_ = fs::current_path();
-    fs::current_path(dir_);
+    TempDirTest::SetUp();
     fs::create_directory("DROP");
     DoorSession.DropPath = "drop\\";
     platform::CaptureConsoleForTest(&console_);
   }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
 
   static void Put(const std::string& name, const std::string& content) {
-    std::ofstream("DROP/" + name, std::ios::binary) << content;
+    testing_dir::WriteWholeFile("DROP/" + name, content);
   }
 
   // The exit code the reader ends the run with, or -1 when it returns.
@@ -91,7 +78,6 @@ class DropFiles : public testing::Test {
   }
 
   std::string console_;
-  fs::path dir_, home_;
 };
 
 // A DOOR.SYS of 52 lines as a BBS writes it.

@@ -1,11 +1,8 @@
 #include "door/setup/startup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +12,13 @@
 #include "platform/cp437.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using door::DoorSession;
+using testing_dir::WriteWholeFile;
 
 const std::string kBells = "\a\a";
 
@@ -38,24 +37,16 @@ std::string DoorSys(std::string_view port, std::string_view name) {
 
 // Each test runs in its own temporary game directory, with the command line
 // and the console's input and output in its hands.
-class Startup : public testing::Test {
+class Startup : public testing_dir::TempDirTest {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("QORKENO_TEST_TMP");
-    const fs::path root = (base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string name = (root / "startup-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-    home_ = fs::current_path();
-    fs::current_path(dir_);
+    TempDirTest::SetUp();
     fs::create_directory("DROP");
     platform::CaptureConsoleForTest(&console_);
   }
   void TearDown() override {
     platform::SetCommandLine(0, nullptr);
-    fs::current_path(home_);
-    fs::remove_all(dir_);
+    TempDirTest::TearDown();
   }
 
   void CommandLine(std::vector<std::string> args) {
@@ -66,10 +57,6 @@ class Startup : public testing::Test {
     platform::SetCommandLine(static_cast<int>(args_.size()), argv_.data());
   }
   void Keyboard(std::string_view typed) { platform::CaptureConsoleForTest(&console_, typed); }
-
-  static void Put(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
-  }
 
   // The exit code the operation ends the run with, or -1 when it returns.
   static int EndCode(void (*operation)()) {
@@ -84,7 +71,6 @@ class Startup : public testing::Test {
   std::string console_;
   std::vector<std::string> args_;
   std::vector<char*> argv_;
-  fs::path dir_, home_;
 };
 
 TEST_F(Startup, ConfigurationFailures) {
@@ -115,7 +101,7 @@ TEST_F(Startup, ConfigurationFailures) {
   };
   for (const Case& c : cases) {
     fs::remove("KENO.CFG");
-    if (c.config) Put("KENO.CFG", *c.config);
+    if (c.config) WriteWholeFile("KENO.CFG", *c.config);
     CommandLine(c.args);
     console_.clear();
     EXPECT_EQ(EndCode(door::ReadDoorConfig), 0) << c.message;
@@ -124,14 +110,14 @@ TEST_F(Startup, ConfigurationFailures) {
 }
 
 TEST_F(Startup, ReadsTheDoorLinesWithAnyLineEnds) {
-  Put("DROP/DOOR.SYS", DoorSys("COM1:", "JOHN Q PUBLIC"));
+  WriteWholeFile("DROP/DOOR.SYS", DoorSys("COM1:", "JOHN Q PUBLIC"));
   const std::string longName(300, 'S');
   for (const std::string& config :
        {"GAP\r\nDROP\r\nQOR BBS\r\n" + longName + "\r\n19200 baud\r\nGAME LINES\r\n",
         "Gap\nDROP\\\nQOR BBS\n" + longName + "\n19200",  // LF only, no final line end
         "GAP\rDROP\rQOR BBS\r" + longName + "\r\r  \r 19200\r"}) {  // CR only, blanks before the number
     DoorSession = {};
-    Put("KENO.CFG", config);
+    WriteWholeFile("KENO.CFG", config);
     CommandLine({"qorkeno", "KENO.CFG"});
     console_.clear();
     door::ReadDoorConfig();
@@ -146,10 +132,10 @@ TEST_F(Startup, ReadsTheDoorLinesWithAnyLineEnds) {
 }
 
 TEST_F(Startup, AConfigurationThatEndsBeforeLineFiveIsNotLocked) {
-  Put("DROP/DOOR.SYS", DoorSys("COM0:", "JOHN"));
+  WriteWholeFile("DROP/DOOR.SYS", DoorSys("COM0:", "JOHN"));
   for (const std::string config : {"GAP\r\nDROP\r\nQOR\r\nFRED\r\n", "GAP\r\nDROP\r\nQOR\r\nFRED\r\n\r\n  \r\n",
                                     "GAP\r\nDROP\r\nQOR\r\nFRED", "GAP\r\nDROP\r\nQOR\r\nFRED\r\n0\r\n"}) {
-    Put("KENO.CFG", config);
+    WriteWholeFile("KENO.CFG", config);
     CommandLine({"qorkeno", "KENO.CFG"});
     DoorSession.LockedRate = 1;
     console_.clear();
@@ -160,7 +146,7 @@ TEST_F(Startup, AConfigurationThatEndsBeforeLineFiveIsNotLocked) {
 }
 
 TEST_F(Startup, LocalLogonAsksUntilANameIsGiven) {
-  Put("KENO.CFG", "GAP\r\nNOWHERE\r\nQOR\r\nFRED\r\n19200\r\n");
+  WriteWholeFile("KENO.CFG", "GAP\r\nNOWHERE\r\nQOR\r\nFRED\r\n19200\r\n");
   CommandLine({"qorkeno", "KENO.CFG", "/l"});
   Keyboard("\n\nSYSOP NAME\n");
   door::ReadDoorConfig();
@@ -179,8 +165,8 @@ TEST_F(Startup, LocalLogonAsksUntilANameIsGiven) {
 }
 
 TEST_F(Startup, DoorStartupPreparesTheSessionAndTheLocalScreen) {
-  Put("KENO.CFG", "GAP\r\nDROP\r\nQOR\r\nFRED\r\n0\r\n");
-  Put("DROP/DOOR.SYS", DoorSys("COM0:", "JOHN Q PUBLIC"));
+  WriteWholeFile("KENO.CFG", "GAP\r\nDROP\r\nQOR\r\nFRED\r\n0\r\n");
+  WriteWholeFile("DROP/DOOR.SYS", DoorSys("COM0:", "JOHN Q PUBLIC"));
   CommandLine({"qorkeno", "KENO.CFG", "5"});
   door::DoorStartup();
   EXPECT_EQ(DoorSession.FirstName, "JOHN");
@@ -199,9 +185,9 @@ TEST_F(Startup, DoorStartupPreparesTheSessionAndTheLocalScreen) {
 }
 
 TEST_F(Startup, SecondParameter) {
-  Put("KENO.CFG", "GAP\r\nDROP\r\nQOR\r\nFRED\r\n0\r\n");
+  WriteWholeFile("KENO.CFG", "GAP\r\nDROP\r\nQOR\r\nFRED\r\n0\r\n");
   // A remote caller, so that a port would be opened if the IRQ were accepted.
-  Put("DROP/DOOR.SYS", DoorSys("COM1:", "CHER"));
+  WriteWholeFile("DROP/DOOR.SYS", DoorSys("COM1:", "CHER"));
   const std::string invalid = kBells + std::string("■ ERROR: Invalid Nonstandard IRQ!"_cp) + "\n";
   for (const char* irq : {"16", "-1", "65541"}) {
     CommandLine({"qorkeno", "KENO.CFG", irq});
@@ -211,7 +197,7 @@ TEST_F(Startup, SecondParameter) {
   }
 
   // A local DOOR.SYS: a parameter that is not a number is IRQ 0.
-  Put("DROP/DOOR.SYS", DoorSys("COM0:", "CHER"));
+  WriteWholeFile("DROP/DOOR.SYS", DoorSys("COM0:", "CHER"));
   for (const char* irq : {"0", "15", "x5", "+3"}) {
     DoorSession = {};
     CommandLine({"qorkeno", "KENO.CFG", irq});

@@ -1,9 +1,7 @@
 // `qorkeno --version` and `qorkeno --help` answer on standard output and end
 // with exit code 0 before door start-up touches anything.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,28 +10,21 @@
 #include "door/setup/startup.h"
 #include "platform/console.h"
 #include "platform/program.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class VersionHelp : public testing::Test {
+class VersionHelp : public testing_dir::TempDirTest {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("QORKENO_TEST_TMP");
-    const fs::path root = (base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string name = (root / "version-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-    home_ = fs::current_path();
-    fs::current_path(dir_);
+    TempDirTest::SetUp();
     platform::CaptureConsoleForTest(&console_);
   }
   void TearDown() override {
     platform::SetCommandLine(0, nullptr);
-    fs::current_path(home_);
-    fs::remove_all(dir_);
+    TempDirTest::TearDown();
   }
 
   // Runs door start-up with these parameters; returns what it wrote on
@@ -58,7 +49,6 @@ class VersionHelp : public testing::Test {
   std::string console_;
   std::vector<std::string> args_;
   std::vector<char*> argv_;
-  fs::path dir_, home_;
 };
 
 TEST_F(VersionHelp, AnswerOnStandardOutputAndTouchNothing) {

@@ -2,55 +2,30 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 
 #include "platform/program.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace platform;
+using testing_dir::ReadWholeFile;
+using testing_dir::WriteWholeFile;
 
 // Each test runs in a fresh temporary directory as its current directory,
 // the way the program runs in the game directory.
-class Files : public testing::Test {
+class Files : public testing_dir::TempDirTest {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("QORKENO_TEST_TMP");
-    const fs::path root = (base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string name = (root / "files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-    home_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
-
-  static void Put(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
-  }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   static std::set<std::string> Entries(const std::string& name = ".") {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(name)) names.insert(e.path().filename().string());
     return names;
   }
-
-  fs::path dir_, home_;
 };
 
 // The exit code an operation ends the run with; 0 when it returns.
@@ -81,7 +56,7 @@ TEST(FilePaths, MapsDosPaths) {
 
 TEST_F(Files, ResolvesNamesWithoutRegardToCase) {
   fs::create_directory("Data");
-  Put("Data/Door.Sys", "x");
+  WriteWholeFile("Data/Door.Sys", "x");
   const struct {
     const char* dos;
     const char* posix;
@@ -100,8 +75,8 @@ TEST_F(Files, ResolvesNamesWithoutRegardToCase) {
 TEST_F(Files, DirectorySearchWithWildcards) {
   fs::create_directory("Data");
   fs::create_directory("Empty");
-  Put("Data/Door.Sys", "x");
-  Put("README", "x");
+  WriteWholeFile("Data/Door.Sys", "x");
+  WriteWholeFile("README", "x");
   const struct {
     const char* pattern;
     bool found;
@@ -135,7 +110,7 @@ TEST_F(Files, ErrorNumbersOfFailedOpens) {
 }
 
 TEST_F(Files, OpenUsesTheAccessOfTheOpenMode) {
-  Put("CONFIG.CFG", "line\r\n");
+  WriteWholeFile("CONFIG.CFG", "line\r\n");
   DosFile reader, writer;
   OpenFile(reader, "config.cfg", openmode::ReadOnlyDenyNone);
   OpenFile(writer, "CONFIG.CFG", openmode::ReadWriteDenyNone);
@@ -172,13 +147,13 @@ TEST_F(Files, RecordsAtOffsetsAndShortReads) {
 }
 
 TEST_F(Files, CreateReusesAnEntryInAnotherCase) {
-  Put("kenouser.dat", "old content");
+  WriteWholeFile("kenouser.dat", "old content");
   DosFile f;
   CreateFile(f, "KENOUSER.DAT");
   WriteBytes(f, "new", 3);
   CloseFile(f);
   EXPECT_EQ(Entries(), std::set<std::string>{"kenouser.dat"});
-  EXPECT_EQ(Get("kenouser.dat"), "new");
+  EXPECT_EQ(ReadWholeFile("kenouser.dat"), "new");
 
   OpenForAppend(f, "Kenouser.Dat");
   WriteBytes(f, "+", 1);
@@ -186,8 +161,8 @@ TEST_F(Files, CreateReusesAnEntryInAnotherCase) {
   OpenForAppend(f, "QORKENO.1");  // created when missing
   WriteBytes(f, "log", 3);
   CloseFile(f);
-  EXPECT_EQ(Get("kenouser.dat"), "new+");
-  EXPECT_EQ(Get("QORKENO.1"), "log");
+  EXPECT_EQ(ReadWholeFile("kenouser.dat"), "new+");
+  EXPECT_EQ(ReadWholeFile("QORKENO.1"), "log");
 }
 
 TEST_F(Files, ExclusiveCreateHappensOnce) {
@@ -203,16 +178,16 @@ TEST_F(Files, ExclusiveCreateHappensOnce) {
 }
 
 TEST_F(Files, ReplacingCreateNeverShowsAHalfWrittenFile) {
-  Put("HISCORE.DAT", "old standings");
+  WriteWholeFile("HISCORE.DAT", "old standings");
   ::chmod("HISCORE.DAT", 0640);
   DosFile f;
   CreateReplacing(f, "hiscore.dat");
   WriteBytes(f, "new ", 4);
-  EXPECT_EQ(Get("HISCORE.DAT"), "old standings");
+  EXPECT_EQ(ReadWholeFile("HISCORE.DAT"), "old standings");
   WriteBytes(f, "standings", 9);
-  EXPECT_EQ(Get("HISCORE.DAT"), "old standings");
+  EXPECT_EQ(ReadWholeFile("HISCORE.DAT"), "old standings");
   CloseFile(f);
-  EXPECT_EQ(Get("HISCORE.DAT"), "new standings");
+  EXPECT_EQ(ReadWholeFile("HISCORE.DAT"), "new standings");
   EXPECT_EQ(Entries(), std::set<std::string>{"HISCORE.DAT"});
   EXPECT_EQ(fs::status("HISCORE.DAT").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -220,7 +195,7 @@ TEST_F(Files, ReplacingCreateNeverShowsAHalfWrittenFile) {
   CreateReplacing(f, "HISCORE.DAT");
   WriteBytes(f, "half", 4);
   AbandonFile(f);
-  EXPECT_EQ(Get("HISCORE.DAT"), "new standings");
+  EXPECT_EQ(ReadWholeFile("HISCORE.DAT"), "new standings");
   EXPECT_EQ(Entries(), std::set<std::string>{"HISCORE.DAT"});
 
   // A new file appears only when complete.

@@ -5,12 +5,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "testing/temp_dir.h"
 
 namespace session_test {
 
@@ -63,42 +60,23 @@ inline void LocalLogon() {
                  static_cast<std::uint16_t>(now.second)};
 }
 
-inline std::string ReadWholeFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteWholeFile(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary);
-  out << bytes;
-}
+using testing_dir::ReadWholeFile;
+using testing_dir::WriteWholeFile;
 
 // The text of a row from a column, `count` characters.
 inline std::string Cells(int row, int col, int count) { return platform::RowText(row).substr(col - 1, count); }
 
-class GameDir : public testing::Test {
+class GameDir : public testing_dir::TempDirTest {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("QORKENO_TEST_TMP");
-    const std::filesystem::path root = base != nullptr ? base : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "session-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    TempDirTest::SetUp();
     Script() = AnswerScript{};
     platform::CaptureConsoleForTest(&console_);  // reports to standard error are kept here
     platform::SetWindow(1, 1, 80, 23);
     LocalLogon();
   }
-  void TearDown() override {
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(dir_);
-  }
 
  private:
-  std::filesystem::path dir_, home_;
   std::string console_;
 };
 

@@ -5,15 +5,14 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <vector>
 
 #include "platform/program.h"
 #include "support/text.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -22,38 +21,18 @@ using namespace support;
 using platform::dos::DiskReadError;
 using platform::dos::DiskWriteError;
 using platform::dos::InvalidNumericFormat;
+using testing_dir::ReadWholeFile;
+using testing_dir::WriteWholeFile;
 
-class TextFiles : public testing::Test {
+class TextFiles : public testing_dir::TempDirTest {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("QORKENO_TEST_TMP");
-    const fs::path root = (base != nullptr && *base != '\0') ? fs::path(base) : fs::temp_directory_path();
-    fs::create_directories(root);
-    std::string name = (root / "textfile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-    home_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
-
-  static void Put(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
-  }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   static long SizeOf(const std::string& name) {
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
   }
   // Every line of a file as the pager reads it.
   static std::vector<std::string> ReadAllLines(const std::string& content) {
-    Put("LINES.TXT", content);
+    WriteWholeFile("LINES.TXT", content);
     SharedText f;
     AssignShared(f, "lines.txt");
     ResetShared(f);
@@ -62,8 +41,6 @@ class TextFiles : public testing::Test {
     CloseShared(f);
     return lines;
   }
-
-  fs::path dir_, home_;
 };
 
 int EndCode(const std::function<void()>& operation) {
@@ -96,7 +73,7 @@ TEST_F(TextFiles, LinesEndAtCrLfLfOrCr) {
 }
 
 TEST_F(TextFiles, ReadingPastTheEndGivesEmptyLines) {
-  Put("CONFIG.CFG", "GAP\r\n");
+  WriteWholeFile("CONFIG.CFG", "GAP\r\n");
   SharedText f;
   AssignShared(f, "CONFIG.CFG");
   OpenMode = platform::openmode::ReadOnlyDenyNone;
@@ -111,7 +88,7 @@ TEST_F(TextFiles, ReadingPastTheEndGivesEmptyLines) {
 }
 
 TEST_F(TextFiles, ReadsNumbers) {
-  Put("DOOR.SYS", " \t\r\n 42 rest of line\r\n-5\n+9\r2400 BAUD,N,8,1\r\nNEXT\r\n2147483647\n-2147483648");
+  WriteWholeFile("DOOR.SYS", " \t\r\n 42 rest of line\r\n-5\n+9\r2400 BAUD,N,8,1\r\nNEXT\r\n2147483647\n-2147483648");
   SharedText f;
   AssignShared(f, "DOOR.SYS");
   ResetShared(f);
@@ -135,7 +112,7 @@ TEST_F(TextFiles, BadNumbersEndTheRunWhenChecked) {
       {"", DiskReadError}, {"  \r\n\r\n", DiskReadError},
   };
   for (const auto& c : cases) {
-    Put("CHAIN.TXT", c.content);
+    WriteWholeFile("CHAIN.TXT", c.content);
     SharedText f;
     AssignShared(f, "CHAIN.TXT");
     ResetShared(f);
@@ -146,7 +123,7 @@ TEST_F(TextFiles, BadNumbersEndTheRunWhenChecked) {
 
 // The drop-file readers read unchecked and look at the error once, after closing.
 TEST_F(TextFiles, UncheckedKeepsTheFirstErrorUntilAsked) {
-  Put("DOOR.SYS", "COM1:\r\nfast\r\n7\r\nJOHN SMITH\r\n");
+  WriteWholeFile("DOOR.SYS", "COM1:\r\nfast\r\n7\r\nJOHN SMITH\r\n");
   SharedText f;
   AssignShared(f, "DOOR.SYS");
   SetChecked(f, false);
@@ -186,27 +163,27 @@ TEST_F(TextFiles, WritesInBlocksOf128Bytes) {
   sizes.push_back(SizeOf("KENOASC.BLT"));
   EXPECT_EQ(sizes, (std::vector<long>{0, 128, 256, 300}));
 
-  Put("OLD.TXT", "a longer old content");
+  WriteWholeFile("OLD.TXT", "a longer old content");
   AssignShared(f, "old.txt");
   RewriteShared(f);
   WriteLine(f, "new");
   CloseShared(f);
-  EXPECT_EQ(Get("OLD.TXT"), "new\r\n");
+  EXPECT_EQ(ReadWholeFile("OLD.TXT"), "new\r\n");
 }
 
 TEST_F(TextFiles, ReplacingRewriteShowsOldOrNewOnly) {
-  Put("KENOANSI.BLT", "old bulletin");
+  WriteWholeFile("KENOANSI.BLT", "old bulletin");
   SharedText f;
   AssignShared(f, "KENOANSI.BLT");
   RewriteReplacing(f);
   WriteText(f, std::string(300, 'n'));
-  EXPECT_EQ(Get("KENOANSI.BLT"), "old bulletin");
+  EXPECT_EQ(ReadWholeFile("KENOANSI.BLT"), "old bulletin");
   CloseShared(f);
-  EXPECT_EQ(Get("KENOANSI.BLT"), std::string(300, 'n'));
+  EXPECT_EQ(ReadWholeFile("KENOANSI.BLT"), std::string(300, 'n'));
 
   // A write that fails (here the file-size limit: EFBIG) leaves the old file
   // and no temporary file. Nothing is printed while the limit is in force.
-  Put("KENOANSI.BLT", "old bulletin");
+  WriteWholeFile("KENOANSI.BLT", "old bulletin");
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -226,7 +203,7 @@ TEST_F(TextFiles, ReplacingRewriteShowsOldOrNewOnly) {
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(unchecked, DiskWriteError);
   EXPECT_EQ(checked, DiskWriteError);
-  EXPECT_EQ(Get("KENOANSI.BLT"), "old bulletin");
+  EXPECT_EQ(ReadWholeFile("KENOANSI.BLT"), "old bulletin");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
@@ -252,11 +229,11 @@ TEST_F(TextFiles, AppendsToTheLog) {
   AppendShared(f);
   WriteLine(f, "second");
   CloseShared(f);
-  EXPECT_EQ(Get("QORKENO.1"), "first\r\nsecond\r\n");
+  EXPECT_EQ(ReadWholeFile("QORKENO.1"), "first\r\nsecond\r\n");
 }
 
 TEST_F(TextFiles, OperationsInTheWrongModeFail) {
-  Put("A.TXT", "a\r\n");
+  WriteWholeFile("A.TXT", "a\r\n");
   SharedText f;
   AssignShared(f, "A.TXT");
   EXPECT_EQ(EndCode([&] { ReadLineText(f); }), platform::dos::FileNotOpen);
