@@ -16,32 +16,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/harness.h"
-
-namespace {
-
-// CPU time (user + system) of a running process in milliseconds, or -1.
-double ProcessCpuMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto close = stat.rfind(')');  // the command name may hold blanks
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  // Fields after the name start with field 3 (state); utime is 14, stime 15.
-  for (int n = 3; n <= 15 && fields >> field; ++n) {
-    if (n == 14) utime = std::stoull(field);
-    if (n == 15) stime = std::stoull(field);
-  }
-  return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
@@ -64,12 +41,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  double before = ProcessCpuMs(door.pid());
+  double before = e2e::ProcessCpuMs(door.pid());
   size_t bytesBefore = door.output().size();
   std::printf("idle_cpu: at the menu; idling %d s...\n", seconds);
   std::fflush(stdout);
   door.ReadFor(seconds * 1000);
-  double after = ProcessCpuMs(door.pid());
+  double after = e2e::ProcessCpuMs(door.pid());
   size_t idleBytes = door.output().size() - bytesBefore;
 
   door.Send(e2e::kF9);

@@ -18,29 +18,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/harness.h"
 #include "e2e/remote_caller.h"
-
-namespace {
-
-double ProcessCpuMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  unsigned long long ticks = 0;
-  for (int n = 3; n <= 15 && fields >> field; ++n)  // utime is field 14, stime 15
-    if (n >= 14) ticks += std::stoull(field);
-  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
@@ -61,12 +42,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const double before = ProcessCpuMs(door.pid());
+  const double before = e2e::ProcessCpuMs(door.pid());
   const std::size_t lineBytes = caller.output().size();
   std::printf("remote_idle_cpu: caller at the menu; idling %d s...\n", seconds);
   std::fflush(stdout);
   e2e::WaitUntil(door, caller, [] { return false; }, seconds * 1000);
-  const double after = ProcessCpuMs(door.pid());
+  const double after = e2e::ProcessCpuMs(door.pid());
   const std::size_t idleLineBytes = caller.output().size() - lineBytes;
 
   const auto dropped = std::chrono::steady_clock::now();

@@ -6,17 +6,10 @@
 #include <unistd.h>
 
 #include "e2e/harness.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
-
-constexpr const char* kDate = "1994-03-07 09:05:09";
-
-RunOptions LocalSession(const GameDir& dir) {
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG", "/L"});
-  options.fakeDate = kDate;
-  return options;
-}
 
 // Replaces line `number` (from 1) of the demo configuration.
 void ReplaceConfigLine(const GameDir& dir, int number, const std::string& text) {
@@ -30,11 +23,6 @@ void ReplaceConfigLine(const GameDir& dir, int number, const std::string& text) 
     at = end + 2;
   }
   dir.Write("QORKENO.CFG", out);
-}
-
-void LogOn(PtyProcess& door) {
-  ASSERT_TRUE(door.WaitForText("Please enter your name:")) << door.screen().Text();
-  door.Send("Jane Doe\r");
 }
 
 struct ConfigCase {
@@ -136,10 +124,8 @@ TEST(HelpFile, VeryLongLinesAndBinaryBytes) {
   dir.Write("QORKENO.HLP", help);
 
   PtyProcess door(LocalSession(dir));
-  LogOn(door);
-  ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
-  door.Send(" ");
-  ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
+  ReachMenu(door);
+  if (HasFailure()) return;
   door.Send("i");
   ASSERT_TRUE(door.WaitForText("]onstop")) << door.screen().Text();
   door.Send("n");
@@ -147,14 +133,9 @@ TEST(HelpFile, VeryLongLinesAndBinaryBytes) {
   EXPECT_TRUE(door.screen().Contains("END OF THE HELP FILE")) << door.screen().Text();
   door.Send("x");
   ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
-  door.Send("q");
-  ASSERT_TRUE(door.WaitForText("Quit Now?", 21));
-  door.Send("y");
-  ASSERT_TRUE(door.WaitForText("View The Scores?", 23));
-  door.Send("n");
-  auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, 0);
+  QuitFromMenu(door);
+  if (HasFatalFailure()) return;
+  ExpectNormalEnd(door);
 }
 
 }  // namespace

@@ -15,21 +15,12 @@
 #include <regex>
 
 #include "e2e/harness.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
 
-constexpr const char* kDate = "1994-03-07 09:05:09";
 constexpr int kSettleRow = 13;
-
-// The demo game directory with three games a day.
-void ThreeGamesADay(const GameDir& dir) {
-  std::string config = dir.Read("QORKENO.CFG");
-  const std::size_t at = config.find("\r\n10\r\n");
-  ASSERT_NE(at, std::string::npos) << config;
-  config.replace(at, 6, "\r\n3\r\n");
-  dir.Write("QORKENO.CFG", config);
-}
 
 std::string Trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -192,20 +183,6 @@ class Player {
   std::int64_t eventMoney_ = 0;
   int events_ = 0;
 };
-
-RunOptions LocalSession(const GameDir& dir) {
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG", "/L"});
-  options.fakeDate = kDate;
-  return options;
-}
-
-void ReachMenu(PtyProcess& door) {
-  ASSERT_TRUE(door.WaitForText("Please enter your name:")) << door.screen().Text();
-  door.Send("Jane Doe\r");
-  ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
-  door.Send(" ");
-  ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
-}
 
 std::vector<std::string> LogLines(const GameDir& dir) {
   const std::string log = dir.Read("QORKENO.1");

@@ -445,6 +445,20 @@ std::string RunCommand(const std::vector<std::string>& argv, int* status) {
   return text;
 }
 
+double ProcessCpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');  // the command name may hold blanks
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long ticks = 0;
+  // Fields after the name start with field 3 (state); utime is 14, stime 15.
+  for (int n = 3; n <= 15 && fields >> field; ++n)
+    if (n >= 14) ticks += std::stoull(field);
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 TmuxSession::TmuxSession(const RunOptions& options)
     : scratch_(MakeTempDir("qorkeno-tmux")) {
   // The server's socket lives in the scratch directory, so it is unique to

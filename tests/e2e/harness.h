@@ -182,4 +182,7 @@ class TmuxSession {
 // Runs a command (no shell) and returns its standard output; status in *status.
 std::string RunCommand(const std::vector<std::string>& argv, int* status = nullptr);
 
+// CPU time (user + system) of a running process in milliseconds, or -1.
+double ProcessCpuMs(pid_t pid);
+
 }  // namespace e2e

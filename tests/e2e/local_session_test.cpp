@@ -1,22 +1,12 @@
 // A local session as the sysop runs it from the README: `qorkeno QORKENO.CFG
 // /L` in the demo game directory, on a terminal of 80 x 25.
 #include <gtest/gtest.h>
-#include <termios.h>
 
 #include "e2e/harness.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
-
-// Every session here runs on a fixed date, so that nothing depends on the day
-// the tests run.
-constexpr const char* kDate = "1994-03-07 09:05:09";
-
-RunOptions LocalSession(const GameDir& dir) {
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG", "/L"});
-  options.fakeDate = kDate;
-  return options;
-}
 
 // The README's play path in tmux, as a sysop sees it: name, title, menu with
 // the status line, the help file page by page, quit, closing screen, code 0.
@@ -75,23 +65,6 @@ TEST(ReadmePlayPath, MenuHelpAndQuitInTmux) {
   EXPECT_FALSE(dir.Exists("QORKENO.USE")) << "the lock file outlived the session";
 }
 
-// Starts a local session on a pseudo-terminal and brings it to the main menu.
-void ReachMenu(PtyProcess& door) {
-  ASSERT_TRUE(door.WaitForText("Please enter your name:")) << door.screen().Text();
-  door.Send("Jane Doe\r");
-  ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
-  door.Send(" ");
-  ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
-}
-
-// The terminal is back in its normal (cooked, echoing) mode.
-void ExpectTerminalRestored(const PtyProcess& door) {
-  termios mode{};
-  ASSERT_EQ(tcgetattr(door.masterFd(), &mode), 0);
-  EXPECT_TRUE(mode.c_lflag & ICANON);
-  EXPECT_TRUE(mode.c_lflag & ECHO);
-}
-
 // The colours the sysop sees: the status line in black on light grey, the
 // menu box raised in white and black on cyan with yellow item keys.
 TEST(LocalScreen, StatusLineAndMenuColours) {
@@ -144,11 +117,7 @@ TEST(SysopKeys, HomeF6F7AndF9AtTheMenu) {
   door.Send(kF7);
   EXPECT_TRUE(door.WaitForText("Time Left : 60", 25)) << door.Row(25);
 
-  door.Send(kF9);
-  auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, 0);
-  ExpectTerminalRestored(door);
+  EndWithF9(door);
 }
 
 // Single-node mode: while one session holds QORKENO.USE, a second one in the
@@ -162,22 +131,18 @@ TEST(SingleNodeLock, SecondSessionIsRefusedWithExitCodeOne) {
   EXPECT_TRUE(dir.Exists("QORKENO.USE"));
 
   PtyProcess second(LocalSession(dir));
-  ASSERT_TRUE(second.WaitForText("Please enter your name:"));
-  second.Send("Bob Smith\r");
+  LogOn(second, "Bob Smith");
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(second.WaitForText("Jane Doe is currently playing the game.", 4)) << second.screen().Text();
   auto refused = second.WaitForExit();
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(*refused, 1);
   EXPECT_TRUE(dir.Exists("QORKENO.USE"));
 
-  first.Send("q");
-  ASSERT_TRUE(first.WaitForText("Quit Now?", 21));
-  first.Send("y");
-  ASSERT_TRUE(first.WaitForText("View The Scores?", 23));
-  first.Send("n");
-  auto code = first.WaitForExit();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  QuitFromMenu(first);
+  if (HasFatalFailure()) return;
+  ExpectNormalEnd(first);
+  if (HasFatalFailure()) return;
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 

@@ -17,13 +17,6 @@
 
 namespace e2e::records {
 
-// A caller's session on a fixed date in a game directory: a local session.
-inline RunOptions LocalSessionOn(const GameDir& dir, const std::string& date) {
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG", "/L"});
-  options.fakeDate = date;
-  return options;
-}
-
 // ------------------------------------------------------------ field coding
 
 inline std::string Text(const std::string& s, std::size_t n) {
@@ -240,15 +233,6 @@ inline bool WaitUntil(PtyProcess& door, const std::function<bool(const Screen&)>
     if (!door.running() || std::chrono::steady_clock::now() >= end) return done(door.screen());
     door.ReadFor(20);
   }
-}
-
-// Logs on locally and reaches the main menu.
-inline void ReachMenu(PtyProcess& door, const std::string& name) {
-  ASSERT_TRUE(door.WaitForText("Please enter your name:")) << door.screen().Text();
-  door.Send(name + "\r");
-  ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
-  door.Send(" ");
-  ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
 }
 
 // Plays games with the computer's picks ("C") and a key after each draw until

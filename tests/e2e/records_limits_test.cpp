@@ -6,6 +6,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/records_files.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
@@ -36,8 +37,8 @@ TEST(RecordsMakeUpDays, UsedUpCallerChoosesADayFromTheCalendar) {
   dir.Write("KENOUSER.DAT", PlayerFile({jane}));
   MaintainedOn(dir, "03/25/94");
 
-  PtyProcess door(LocalSessionOn(dir, "1994-03-25 20:00:00"));
-  ReachMenu(door, "Jane Doe");
+  PtyProcess door(LocalSession(dir, "1994-03-25 20:00:00"));
+  ReachMenu(door);
   if (HasFailure()) return;
   door.Send("p");
   ASSERT_TRUE(door.WaitForText("Would You Like To Play Make Up Days?", 23)) << door.screen().Text();
@@ -83,8 +84,8 @@ TEST(RecordsLimits, NoGamesLeftGetsTheLimitScreen) {
   dir.Write("KENOUSER.DAT", PlayerFile({jane}));
   MaintainedOn(dir, "03/07/94");
 
-  PtyProcess door(LocalSessionOn(dir, "1994-03-07 18:00:00"));
-  ReachMenu(door, "Jane Doe");
+  PtyProcess door(LocalSession(dir, "1994-03-07 18:00:00"));
+  ReachMenu(door);
   if (HasFailure()) return;
   door.Send("p");
   ASSERT_TRUE(door.WaitForText("You can only play 10 Games per day", 3)) << door.screen().Text();
@@ -104,8 +105,8 @@ TEST(RecordsLimits, BrokeCallerGetsTheBustedScreen) {
   dir.Write("KENOUSER.DAT", PlayerFile({jane}));
   MaintainedOn(dir, "03/07/94");
 
-  PtyProcess door(LocalSessionOn(dir, "1994-03-07 18:00:00"));
-  ReachMenu(door, "Jane Doe");
+  PtyProcess door(LocalSession(dir, "1994-03-07 18:00:00"));
+  ReachMenu(door);
   if (HasFailure()) return;
   door.Send("p");
   ASSERT_TRUE(door.WaitForText("Sorry, Jane...", 2)) << door.screen().Text();

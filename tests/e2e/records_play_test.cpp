@@ -8,6 +8,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/records_files.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
@@ -19,21 +20,6 @@ std::string FitRight(const std::string& s, std::size_t width) {
 }
 std::string FitLeft(const std::string& s, std::size_t width) {
   return s.size() >= width ? s.substr(0, width) : s + std::string(width - s.size(), ' ');
-}
-
-// The caller quits at once: Q, Yes, and No to the scores.
-void QuitAtOnce(PtyProcess& door) {
-  door.Send("q");
-  ASSERT_TRUE(door.WaitForText("Quit Now?", 21)) << door.screen().Text();
-  door.Send("y");
-  ASSERT_TRUE(door.WaitForText("Would You Like To View The Scores?", 23)) << door.screen().Text();
-  door.Send("n");
-}
-
-void ExpectNormalEnd(PtyProcess& door) {
-  const auto code = door.WaitForExit(20000);
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, 0) << door.screen().Text();
 }
 
 // The activity log of the session (QORKENO.<node>).
@@ -58,10 +44,10 @@ int Count(const std::string& text, const std::string& piece) {
 // started in the ASCII layout by the close screen.
 TEST(RecordsFirstRun, CreatesBothFilesWithTheirContents) {
   GameDir dir;
-  PtyProcess door(LocalSessionOn(dir, "1994-03-07 09:05:09"));
-  ReachMenu(door, "Jane Doe");
+  PtyProcess door(LocalSession(dir, "1994-03-07 09:05:09"));
+  ReachMenu(door);
   if (HasFailure()) return;
-  QuitAtOnce(door);
+  QuitFromMenu(door);
   ExpectNormalEnd(door);
 
   EXPECT_EQ(dir.Read("KENOUSER.DAT"), PlayerFile({Player::Starting("JANE", "DOE", "03/07/94")}));
@@ -84,8 +70,8 @@ TEST(RecordsFirstRun, CreatesBothFilesWithTheirContents) {
 // in their own layouts byte for byte.
 TEST(RecordsDayOfPlay, RecordAndBulletinsAfterTenGames) {
   GameDir dir;
-  PtyProcess door(LocalSessionOn(dir, "1994-03-07 09:05:09"));
-  ReachMenu(door, "Jane Doe");
+  PtyProcess door(LocalSession(dir, "1994-03-07 09:05:09"));
+  ReachMenu(door);
   if (HasFailure()) return;
   door.Send("p");
   const int games = PlayUntil(door, "Would You Like To View The Scores?", 23);
@@ -149,10 +135,10 @@ TEST(RecordsNextDay, BrokePlayersGetNewMoney) {
   last.dayDate = "03/07/94";
   dir.Write("HISCORE.DAT", ScoresBytes(last));
 
-  PtyProcess door(LocalSessionOn(dir, "1994-03-08 08:00:00"));
-  ReachMenu(door, "Jane Doe");
+  PtyProcess door(LocalSession(dir, "1994-03-08 08:00:00"));
+  ReachMenu(door);
   if (HasFailure()) return;
-  QuitAtOnce(door);
+  QuitFromMenu(door);
   ExpectNormalEnd(door);
 
   const std::string file = dir.Read("KENOUSER.DAT");
@@ -201,10 +187,10 @@ TEST(RecordsNextMonth, EveryPlayerResetAndTheLeaderRolledOver) {
   dir.Write("BULLETIN.ASC", "old\r\n");
   dir.Write("BULLETIN.ANS", "old\r\n");
 
-  PtyProcess door(LocalSessionOn(dir, "1994-04-01 08:00:00"));
-  ReachMenu(door, "Jane Doe");
+  PtyProcess door(LocalSession(dir, "1994-04-01 08:00:00"));
+  ReachMenu(door);
   if (HasFailure()) return;
-  QuitAtOnce(door);
+  QuitFromMenu(door);
   ExpectNormalEnd(door);
 
   const std::string file = dir.Read("KENOUSER.DAT");

@@ -5,28 +5,14 @@
 // caller cannot do with bytes that look like sysop keys.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "e2e/harness.h"
 #include "e2e/remote_caller.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
-
-constexpr const char* kDate = "1994-03-07 09:05:09";
-
-// The demo game directory with three games a day.
-void ThreeGamesADay(const GameDir& dir) {
-  std::string config = dir.Read("QORKENO.CFG");
-  const std::size_t at = config.find("\r\n10\r\n");
-  ASSERT_NE(at, std::string::npos) << config;
-  config.replace(at, 6, "\r\n3\r\n");
-  dir.Write("QORKENO.CFG", config);
-}
 
 // Presses the caller's key until `seen` holds: keys typed ahead of a prompt
 // are thrown away, so a key that came too early is pressed again.
@@ -59,20 +45,6 @@ void QuitFromMenu(PtyProcess& door, RemoteCaller& caller) {
   ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
 }
 
-// CPU time (user + system) of a running process in milliseconds.
-double ProcessCpuMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = stat.rfind(')');  // the command name may hold blanks
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  unsigned long long ticks = 0;
-  for (int n = 3; n <= 15 && fields >> field; ++n)  // utime is field 14, stime 15
-    if (n >= 14) ticks += std::stoull(field);
-  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // The settlement of a game: its prompt in the message area.
 bool AtSettlement(const Screen& s) { return s.Row(13).find("Press a key to continue") != std::string::npos; }
 
@@ -80,7 +52,7 @@ TEST(RemoteCaller, IsDetectedAsAnsiPlaysADayAndLeaves) {
   GameDir dir;
   ThreeGamesADay(dir);
   RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kDate));
+  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   // The query was asked, answered with a cursor-position report, and judged ANSI.
@@ -132,7 +104,7 @@ TEST(RemoteCaller, WithoutAnAnswerToTheAnsiQueryIsRefused) {
   GameDir dir;
   RemoteCaller caller;
   caller.AnswerQueries(false);
-  PtyProcess door(caller.DoorOptions(dir, kDate));
+  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
   ASSERT_TRUE(CallerSees(door, caller, "does not support ANSI controls", 0, 20000)) << caller.screen().Text();
   EXPECT_TRUE(CallerSees(door, caller, "Returning you to QOR Demo BBS", 9)) << caller.screen().Text();
   const auto code = WaitForRemoteExit(door, caller);
@@ -147,7 +119,7 @@ TEST(RemoteCaller, WithoutAnAnswerToTheAnsiQueryIsRefused) {
 TEST(RemoteCaller, DroppingTheLineMidGameEndsTheRunAndKeepsTheRecords) {
   GameDir dir;
   RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kDate));
+  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   caller.Send("p", &door);
@@ -171,7 +143,7 @@ TEST(RemoteCaller, DroppingTheLineMidGameEndsTheRunAndKeepsTheRecords) {
 TEST(RemoteCaller, XoffThatNeverEndsStillEndsWithTheLine) {
   GameDir dir;
   RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kDate));
+  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   const std::size_t shown = caller.output().size();
@@ -195,7 +167,7 @@ TEST(RemoteCaller, XoffThatNeverEndsStillEndsWithTheLine) {
 TEST(RemoteCaller, SysopTimeKeysCountAndTheCallersLookalikesDoNot) {
   GameDir dir;
   RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kDate));
+  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   // F6 F7 F9 F10 Home Alt+D as terminals send them, and in the BIOS form.
@@ -227,7 +199,7 @@ TEST(RemoteCaller, SysopTimeKeysCountAndTheCallersLookalikesDoNot) {
 TEST(RemoteCaller, LineNoiseAndAHugePasteChangeNothing) {
   GameDir dir;
   RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kDate));
+  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   std::string noise;
@@ -252,7 +224,7 @@ TEST(RemoteCaller, LineNoiseAndAHugePasteChangeNothing) {
 TEST(RemoteCaller, OnStandardInputAndOutput) {
   GameDir dir;
   RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.fakeDate = kDate;
+  options.fakeDate = kSessionDate;
   options.env = {{"QORKENO_COM1", "stdio"}};
   options.stderrToPipe = true;
   PtyProcess caller(options);  // its terminal is the caller's

@@ -1,36 +1,20 @@
 // The sysop's chat and shell keys in a local session on a pseudo-terminal of
 // 80 x 25, as the sysop presses them on an xterm.
 #include <gtest/gtest.h>
-#include <termios.h>
 
 #include <chrono>
 #include <sstream>
 #include <string>
 
 #include "e2e/harness.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
 
-constexpr const char* kDate = "1994-03-07 09:05:09";
 constexpr std::string_view kF10 = "\x1b[21~";
 constexpr std::string_view kAltD = "\x1b" "d";
 constexpr std::string_view kEsc = "\x1b";
-
-RunOptions LocalSession(const GameDir& dir, std::vector<std::pair<std::string, std::string>> env = {}) {
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG", "/L"});
-  options.fakeDate = kDate;
-  options.env = std::move(env);
-  return options;
-}
-
-void ReachMenu(PtyProcess& door) {
-  ASSERT_TRUE(door.WaitForText("Please enter your name:")) << door.screen().Text();
-  door.Send("Jane Doe\r");
-  ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
-  door.Send(" ");
-  ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
-}
 
 // The first difference between the door's part of two pictures (rows 1-23,
 // row 23 up to column 78, glyphs and colours) and the cursor, or "".
@@ -62,17 +46,6 @@ std::string WaitForPicture(PtyProcess& door, const Screen& expected) {
   }
 }
 
-void EndWithF9(PtyProcess& door) {
-  door.Send(kF9);
-  const auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, 0);
-  termios mode{};
-  ASSERT_EQ(tcgetattr(door.masterFd(), &mode), 0);
-  EXPECT_TRUE(mode.c_lflag & ICANON);
-  EXPECT_TRUE(mode.c_lflag & ECHO);
-}
-
 // F10 opens the split screen, the sysop's typing shows in the upper half in
 // white, ESC brings back the screen exactly as it was.
 TEST(SysopChat, F10OpensTheChatAndEscRestoresTheScreen) {
@@ -100,7 +73,9 @@ TEST(SysopChat, F10OpensTheChatAndEscRestoresTheScreen) {
 // game directory; `exit` brings back the door's screen as it was.
 TEST(SysopShell, AltDGivesTheSysopAShellAndExitReturns) {
   GameDir dir;
-  PtyProcess door(LocalSession(dir, {{"COMSPEC", "/bin/sh"}}));
+  RunOptions options = LocalSession(dir);
+  options.env = {{"COMSPEC", "/bin/sh"}};
+  PtyProcess door(options);
   ReachMenu(door);
   if (HasFailure()) return;
   const Screen before = door.screen();

@@ -1,0 +1,89 @@
+// Steps the end-to-end tests take again and again: the local session a sysop
+// starts on a fixed date, the caller's way from the name prompt to the main
+// menu and back out, the end of a run, and the demo configuration changed to
+// three games a day.
+//
+// The steps assert as they go; a test calls `if (HasFailure()) return;` after
+// one whose failure leaves nothing more to check.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <string>
+
+#include "e2e/harness.h"
+
+namespace e2e {
+
+// The date sessions run on unless a test needs another, so that nothing
+// depends on the day the tests run.
+inline constexpr const char* kSessionDate = "1994-03-07 09:05:09";
+
+// A local session as the README starts it, `qorkeno QORKENO.CFG /L` in the
+// game directory, under faketime at `date`.
+inline RunOptions LocalSession(const GameDir& dir, const std::string& date = kSessionDate) {
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG", "/L"});
+  options.fakeDate = date;
+  return options;
+}
+
+// The demo game directory with three games a day.
+inline void ThreeGamesADay(const GameDir& dir) {
+  std::string config = dir.Read("QORKENO.CFG");
+  const std::size_t at = config.find("\r\n10\r\n");
+  ASSERT_NE(at, std::string::npos) << config;
+  config.replace(at, 6, "\r\n3\r\n");
+  dir.Write("QORKENO.CFG", config);
+}
+
+// The caller gives a name at the first prompt.
+inline void LogOn(PtyProcess& door, const std::string& name = "Jane Doe") {
+  ASSERT_TRUE(door.WaitForText("Please enter your name:")) << door.screen().Text();
+  door.Send(name + "\r");
+}
+
+// Logs on and goes on past the title screen to the main menu.
+inline void ReachMenu(PtyProcess& door, const std::string& name = "Jane Doe") {
+  LogOn(door, name);
+  if (testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
+  door.Send(" ");
+  ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
+}
+
+// The caller quits from the main menu: Q, Yes, and No to the scores.
+inline void QuitFromMenu(PtyProcess& door) {
+  door.Send("q");
+  ASSERT_TRUE(door.WaitForText("Quit Now?", 21)) << door.screen().Text();
+  door.Send("y");
+  ASSERT_TRUE(door.WaitForText("Would You Like To View The Scores?", 23)) << door.screen().Text();
+  door.Send("n");
+}
+
+// The run ends with exit code 0 (the close screen may first rewrite the
+// bulletins, hence the longer wait).
+inline void ExpectNormalEnd(PtyProcess& door, int ms = 20000) {
+  const auto code = door.WaitForExit(ms);
+  ASSERT_TRUE(code.has_value()) << door.screen().Text();
+  EXPECT_EQ(*code, 0) << door.screen().Text();
+}
+
+// The sysop's terminal is back in its normal (cooked, echoing) mode.
+inline void ExpectTerminalRestored(const PtyProcess& door) {
+  termios mode{};
+  ASSERT_EQ(tcgetattr(door.masterFd(), &mode), 0);
+  EXPECT_TRUE(mode.c_lflag & ICANON);
+  EXPECT_TRUE(mode.c_lflag & ECHO);
+}
+
+// The sysop's F9 ends the door with exit code 0 and leaves the terminal as it was.
+inline void EndWithF9(PtyProcess& door) {
+  door.Send(kF9);
+  const auto code = door.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << door.screen().Text();
+  EXPECT_EQ(*code, 0);
+  ExpectTerminalRestored(door);
+}
+
+}  // namespace e2e
