@@ -180,6 +180,18 @@ void SyncDirectory(const std::string& dir) {
   RunTimeError(number);
 }
 
+// Sets (F_WRLCK) or clears (F_UNLCK) the lock of this open file on a byte
+// range, without waiting; false when refused or not possible.
+bool SetRangeLock(DosFile& f, short type, std::int64_t offset, std::int64_t length) {
+  if (f.fd < 0 || offset < 0 || length <= 0) return false;
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(length);
+  return ::fcntl(f.fd, F_OFD_SETLK, &lock) == 0;
+}
+
 }  // namespace
 
 int DosErrorFromErrno(int err, int fallback) {
@@ -455,23 +467,11 @@ void AbandonFile(DosFile& f) {
 }
 
 bool LockRange(DosFile& f, std::int64_t offset, std::int64_t length) {
-  if (f.fd < 0 || offset < 0 || length <= 0) return false;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(offset);
-  lock.l_len = static_cast<off_t>(length);
-  return ::fcntl(f.fd, F_OFD_SETLK, &lock) == 0;
+  return SetRangeLock(f, F_WRLCK, offset, length);
 }
 
 bool UnlockRange(DosFile& f, std::int64_t offset, std::int64_t length) {
-  if (f.fd < 0 || offset < 0 || length <= 0) return false;
-  struct flock lock {};
-  lock.l_type = F_UNLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(offset);
-  lock.l_len = static_cast<off_t>(length);
-  return ::fcntl(f.fd, F_OFD_SETLK, &lock) == 0;
+  return SetRangeLock(f, F_UNLCK, offset, length);
 }
 
 void EraseFile(std::string_view name) {

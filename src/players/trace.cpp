@@ -16,14 +16,18 @@ std::string Number(std::int32_t n) { return support::LongToText(n); }
 
 std::string Dashes() { return support::RepeatChar(67, '-'); }
 
-// The log file opened for a block: appended to, or created when missing. The
-// block is whole in the file once it is closed.
-void OpenLog(support::SharedText& log) {
+// The log file opened for a block (appended to, or created when missing) and
+// the block's head: a rule, its title and the player summary. The block is
+// whole in the file once it is closed.
+void OpenBlock(support::SharedText& log, const std::string& title) {
   support::AssignShared(log, session::SessionState.LogFileName);
   support::AppendShared(log);
+  support::WriteLine(log, Dashes());
+  support::WriteLine(log, title);
+  WritePlayerSummary(log);
 }
 
-void CloseLog(support::SharedText& log) {
+void CloseBlock(support::SharedText& log) {
   support::FlushShared(log);
   support::CloseShared(log);
 }
@@ -54,17 +58,14 @@ void WritePlayStatusTrace() {
   const session::SessionStateRecord& s = session::SessionState;
   const session::GameConfigRecord& config = session::GameConfig;
   support::SharedText log;
-  OpenLog(log);
-  support::WriteLine(log, Dashes());
-  support::WriteLine(log, "Debug Info for Determining Play Status:");
-  WritePlayerSummary(log);
+  OpenBlock(log, "Debug Info for Determining Play Status:");
   support::WriteLine(log, "       Current Date : " + s.TodayText);
   support::WriteLine(log, "               Date : " + session::DateText());
   support::WriteLine(log, "      Ext Start Day : " + Number(config.ExtraStartDay));
   support::WriteLine(log, "      Total Ext Day : " + Number(config.TotalExtraDays));
   support::WriteLine(log, "      No Play Today : " + session::BoolText(s.NoPlayToday));
   support::WriteLine(log, "               Done : " + session::BoolText(s.Done));
-  CloseLog(log);
+  CloseBlock(log);
 }
 
 void WriteSaveTrace() {
@@ -72,16 +73,13 @@ void WriteSaveTrace() {
   const session::SessionStateRecord& s = session::SessionState;
   const session::GameConfigRecord& config = session::GameConfig;
   support::SharedText log;
-  OpenLog(log);
-  support::WriteLine(log, Dashes());
-  support::WriteLine(log, "Debug Info at User Record Save Time:");
-  WritePlayerSummary(log);
+  OpenBlock(log, "Debug Info at User Record Save Time:");
   support::WriteLine(log, "     Current Date : " + s.TodayText);
   support::WriteLine(log, "Current Play Date : " + Number(s.PlayDay));
   support::WriteLine(log, "Total Days Played : " + Number(s.DaysPlayed));
   support::WriteLine(log, "    Ext Start Day : " + Number(config.ExtraStartDay));
   support::WriteLine(log, "    Total Ext Day : " + Number(config.TotalExtraDays));
-  CloseLog(log);
+  CloseBlock(log);
 }
 
 }  // namespace players

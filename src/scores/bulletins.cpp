@@ -125,30 +125,14 @@ RowFields FieldsOf(int i, const ScoreEntry& e) {
                    support::FitRight("$" + session::CommaNumber(e.money), 10, ' ')};
 }
 
-void AsciiRows(Bulletin& b) {
-  for (int i = 1; i <= 10; ++i) {
-    const ScoreEntry& e = HighScores.entries[i];
-    if (!Listed(e)) {
-      b.Line(std::string(70, ' '));
-      continue;
-    }
-    const RowFields r = FieldsOf(i, e);
-    b.Line(Cat({"    ", r.number, ".    ", r.name, "    ", r.days, "     ", r.games, "       ", r.day, "       ",
-                r.money}));
-  }
+std::string AsciiRow(const RowFields& r) {
+  return Cat({"    ", r.number, ".    ", r.name, "    ", r.days, "     ", r.games, "       ", r.day, "       ",
+              r.money});
 }
 
-void AnsiRows(Bulletin& b) {
-  for (int i = 1; i <= 10; ++i) {
-    const ScoreEntry& e = HighScores.entries[i];
-    if (!Listed(e)) {
-      b.Line(std::string(70, ' '));
-      continue;
-    }
-    const RowFields r = FieldsOf(i, e);
-    b.Line(Cat({"    ", kYellow, r.number, ".    ", kWhite, r.name, kYellow, "    ", r.days, "     ", kYellow,
-                r.games, "       ", kGreen, r.day, "       ", kGreen, r.money}));
-  }
+std::string AnsiRow(const RowFields& r) {
+  return Cat({"    ", kYellow, r.number, ".    ", kWhite, r.name, kYellow, "    ", r.days, "     ", kYellow, r.games,
+              "       ", kGreen, r.day, "       ", kGreen, r.money});
 }
 
 void AsciiFooter(Bulletin& b) {
@@ -161,7 +145,26 @@ void AnsiFooter(Bulletin& b) {
   b.Line(Cat({std::string(20, ' '), kWhite, kNotice.substr(0, 4), kYellow, kNotice.substr(4)}));
 }
 
-bool IsAscii(std::string_view kind) { return kind == "ASCII"; }
+// The parts of a bulletin in one layout.
+struct Layout {
+  void (*header)(Bulletin&);
+  std::string (*row)(const RowFields&);
+  void (*footer)(Bulletin&);
+};
+
+constexpr Layout kAsciiLayout{AsciiHeader, AsciiRow, AsciiFooter};
+constexpr Layout kAnsiLayout{AnsiHeader, AnsiRow, AnsiFooter};
+
+const Layout& LayoutOf(std::string_view kind) { return kind == "ASCII" ? kAsciiLayout : kAnsiLayout; }
+
+// The ten slots of the table, each listed player's in the layout's row and a
+// blank line for the others.
+void Rows(Bulletin& b, std::string (*row)(const RowFields&)) {
+  for (int i = 1; i <= 10; ++i) {
+    const ScoreEntry& e = HighScores.entries[i];
+    b.Line(Listed(e) ? row(FieldsOf(i, e)) : std::string(70, ' '));
+  }
+}
 
 // The table slot the caller's current record gives.
 ScoreEntry CallerEntry(std::string name) {
@@ -198,19 +201,12 @@ void RefreshScores(std::string_view option) {
 }
 
 void UpdateBulletin(std::string_view path, std::string_view kind) {
+  const Layout& layout = LayoutOf(kind);
   Bulletin b(path);
-  if (IsAscii(kind))
-    AsciiHeader(b);
-  else
-    AnsiHeader(b);
+  layout.header(b);
   RankCaller();
-  if (IsAscii(kind)) {
-    AsciiRows(b);
-    AsciiFooter(b);
-  } else {
-    AnsiRows(b);
-    AnsiFooter(b);
-  }
+  Rows(b, layout.row);
+  layout.footer(b);
   b.Close();
   BulletinsWritten = true;
   SaveHighScores();
@@ -235,22 +231,17 @@ void StartBulletin(std::string_view path, std::string_view) {
     HighScores.entries[1] = CallerEntry(name);
   else
     RankCaller();
-  AsciiRows(b);
+  Rows(b, AsciiRow);
   AsciiFooter(b);
   b.Close();
 }
 
 void RewriteBulletin(std::string_view path, std::string_view kind) {
+  const Layout& layout = LayoutOf(kind);
   Bulletin b(path);
-  if (IsAscii(kind)) {
-    AsciiHeader(b);
-    AsciiRows(b);
-    AsciiFooter(b);
-  } else {
-    AnsiHeader(b);
-    AnsiRows(b);
-    AnsiFooter(b);
-  }
+  layout.header(b);
+  Rows(b, layout.row);
+  layout.footer(b);
   b.Close();
 }
 
