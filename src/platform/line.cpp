@@ -13,9 +13,11 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/program.h"
+#include "platform/telnet.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
 #include "platform/wait.h"
@@ -26,6 +28,14 @@ namespace {
 
 // How often a wait looks at a carrier that no poll() reports.
 constexpr int kCarrierCheckMs = 1000;
+// Telnet answers waiting for a client that reads nothing are dropped past
+// this much: they are not data, and the client asked for them.
+constexpr std::size_t kMaxQueuedReplies = 512;
+// Bytes of telnet commands one read takes at most before handing back, so
+// that a client sending nothing else cannot hold the door in one read.
+constexpr std::size_t kMaxFilteredPerRead = 4096;
+// How long closing waits for the end of a character a full line took half of.
+constexpr int kCloseFlushMs = 1000;
 
 struct ScriptedLine {
   bool active = false;
@@ -53,6 +63,13 @@ struct DeviceLine {
   bool hungUp = false;
   int savedReadFlags = -1;     // an inherited line's file status flags before
   int savedWriteFlags = -1;
+  bool telnet = false;         // a socket named by fd:N: the door does the telnet work
+  TelnetState telnetState;
+  LineCharset charset = LineCharset::Cp437;
+  Utf8Input utf8;
+  // Wire bytes taken but not yet written: the rest of a character a full line
+  // took part of, then telnet answers. Written before anything else.
+  std::string queued;
 };
 
 ScriptedLine scripted;
@@ -62,6 +79,7 @@ DeviceLine line;
 bool defaultDevicesAllowed = true;
 
 void ReleaseLine();
+void FinishQueued();
 
 const bool registered = OnReset([] {
   ReleaseLine();
@@ -167,12 +185,20 @@ bool OpenDevice(const std::string& path, std::string& error) {
   return true;
 }
 
-// A descriptor the BBS handed over: standard input and output, or fd:N.
-bool OpenInherited(int readFd, int writeFd, std::string& error) {
+// A descriptor the BBS handed over: standard input and output, or fd:N
+// (`named`), which must be a socket or a terminal: anything else (a file, a
+// pipe, a directory) is not a caller's connection. A socket named by fd:N
+// speaks telnet; standard input and output never do.
+bool OpenInherited(int readFd, int writeFd, bool named, std::string& error) {
   const int readFlags = fcntl(readFd, F_GETFL);
   const int writeFlags = readFd == writeFd ? readFlags : fcntl(writeFd, F_GETFL);
   if (readFlags < 0 || writeFlags < 0) {
     error = "descriptor " + std::to_string(readFlags < 0 ? readFd : writeFd) + " is not open";
+    return false;
+  }
+  const bool socket = IsSocket(readFd);
+  if (named && !socket && !isatty(readFd)) {
+    error = "descriptor " + std::to_string(readFd) + " is not a socket or a terminal";
     return false;
   }
   if ((readFlags & O_ACCMODE) == O_WRONLY || (writeFlags & O_ACCMODE) == O_RDONLY) {
@@ -192,7 +218,8 @@ bool OpenInherited(int readFd, int writeFd, std::string& error) {
   line.savedWriteFlags = writeFlags;
   fcntl(readFd, F_SETFL, readFlags | O_NONBLOCK);
   if (writeFd != readFd) fcntl(writeFd, F_SETFL, writeFlags | O_NONBLOCK);
-  line.wakesOnHangup = IsSocket(readFd) || (line.terminal && !line.modemLines);
+  line.wakesOnHangup = socket || (line.terminal && !line.modemLines);
+  line.telnet = named && socket;
   return true;
 }
 
@@ -207,9 +234,11 @@ int DescriptorSetting(std::string_view setting) {
   return fd;
 }
 
-// Puts the line back as it was found, without hanging up.
+// Puts the line back as it was found, without hanging up. The end of a
+// character the line took part of goes out first, if the line takes it soon.
 void ReleaseLine() {
   if (line.kind == LineKind::None) return;
+  FinishQueued();
   const int fd = line.readFd;
   if (line.terminal && !line.hungUp) {
     // Closing must never hang up, whatever the modes before said: HUPCL stays off.
@@ -243,6 +272,74 @@ bool FarSideGone() {
 
 bool LineLive() { return line.kind != LineKind::None && !line.hungUp; }
 
+// Writes as much of bytes[0..n) as the line takes now; returns how many. A
+// write error other than a full line is a hang-up (EPIPE from a pipe or
+// socket whose far side has gone included: SIGPIPE is ignored).
+std::size_t WriteSome(const std::uint8_t* bytes, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n && LineLive()) {
+    const ssize_t w = write(line.writeFd, bytes + done, n - done);
+    if (w > 0) {
+      done += static_cast<std::size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+      break;
+    } else {
+      NoteHangup();  // EIO, EPIPE, ECONNRESET: the far side is gone
+    }
+  }
+  return done;
+}
+
+// Writes what is queued; true when nothing is left.
+bool FlushQueued() {
+  if (line.queued.empty()) return true;
+  const std::size_t done =
+      WriteSome(reinterpret_cast<const std::uint8_t*>(line.queued.data()), line.queued.size());
+  line.queued.erase(0, done);
+  return line.queued.empty();
+}
+
+void FinishQueued() {
+  const std::int64_t until = MonotonicMs() + kCloseFlushMs;
+  while (!FlushQueued() && LineLive()) {
+    const std::int64_t left = until - MonotonicMs();
+    if (left <= 0) break;
+    pollfd fd{line.writeFd, POLLOUT, 0};
+    if (poll(&fd, 1, static_cast<int>(left)) == 0) break;
+  }
+  line.queued.clear();
+}
+
+// Telnet answers go out after whatever is queued, as soon as the line takes them.
+void SendReplies(const std::string& replies) {
+  if (replies.empty()) return;
+  if (line.queued.size() < kMaxQueuedReplies) line.queued += replies;
+  FlushQueued();
+}
+
+// The bytes a read brought, as the door takes them: telnet removed, UTF-8
+// turned into code page 437. Never more bytes than came in.
+std::size_t FilterReceived(std::uint8_t* bytes, std::size_t n) {
+  if (line.telnet) {
+    std::string replies;
+    n = TelnetReceive(line.telnetState, bytes, n, replies);
+    SendReplies(replies);
+  }
+  if (line.charset == LineCharset::Utf8) n = DecodeUtf8FromLine(line.utf8, bytes, n);
+  return n;
+}
+
+// One byte as it goes on the wire: its UTF-8 form for a UTF-8 caller, then
+// 255 doubled on a telnet line (UTF-8 never holds a 255).
+std::size_t Encode(std::uint8_t byte, std::uint8_t* out) {
+  if (line.charset == LineCharset::Utf8) return EncodeUtf8ForLine(byte, out);
+  if (line.telnet) return TelnetEncode(byte, out);
+  out[0] = byte;
+  return 1;
+}
+
 }  // namespace
 
 bool OpenLine(int port, std::string& error) {
@@ -260,18 +357,20 @@ bool OpenLine(int port, std::string& error) {
   if (setting.empty() && !defaultDevicesAllowed) {
     reason = "no caller's line in tests";
   } else if (setting == "stdio") {
-    opened = OpenInherited(STDIN_FILENO, STDOUT_FILENO, reason);
+    opened = OpenInherited(STDIN_FILENO, STDOUT_FILENO, false, reason);
   } else if (setting.rfind("fd:", 0) == 0) {
     const int fd = DescriptorSetting(setting);
     if (fd < 0)
       reason = "not a descriptor number";
     else
-      opened = OpenInherited(fd, fd, reason);
+      opened = OpenInherited(fd, fd, true, reason);
   } else {
     opened = OpenDevice(path, reason);
   }
   if (opened) {
     SetLineFd(line.readFd);
+    line.charset = LineCharsetSetting();
+    if (line.telnet) SendReplies(TelnetOpening(line.telnetState));
     return true;
   }
   error = Utf8ToCp437(path) + (setting.empty() ? " (" + name + " not set)" : "") + ": " + reason;
@@ -297,15 +396,24 @@ std::size_t LineRead(std::uint8_t* buffer, std::size_t max) {
       buffer[n++] = static_cast<std::uint8_t>(scripted.input[scripted.inputPos++]);
     return n;
   }
-  if (!LineLive()) return 0;
-  for (;;) {
+  // Bytes are read only as many as `max`: what the caller holds no room for
+  // stays in the device. A read of telnet commands alone gives nothing, and
+  // the next is looked at.
+  std::size_t filtered = 0;
+  while (LineLive() && filtered < kMaxFilteredPerRead) {
     const ssize_t n = read(line.readFd, buffer, max);
-    if (n > 0) return static_cast<std::size_t>(n);
+    if (n > 0) {
+      const std::size_t kept = FilterReceived(buffer, static_cast<std::size_t>(n));
+      if (kept > 0) return kept;
+      filtered += static_cast<std::size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     NoteHangup();  // end of file (a terminal in raw mode reads 0 only after a hang-up) or EIO
     return 0;
   }
+  return 0;
 }
 
 bool LineWrite(std::uint8_t byte) {
@@ -314,15 +422,15 @@ bool LineWrite(std::uint8_t byte) {
     scripted.output += static_cast<char>(byte);
     return true;
   }
-  if (!LineLive()) return false;
-  for (;;) {
-    const ssize_t n = write(line.writeFd, &byte, 1);
-    if (n == 1) return true;
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return false;
-    NoteHangup();  // EIO, EPIPE, ECONNRESET: the far side is gone
-    return false;
-  }
+  if (!LineLive() || !FlushQueued()) return false;
+  // A byte's wire form (up to three bytes) is taken whole or not at all: what
+  // a full line did not take of it is queued and goes out before the next.
+  std::uint8_t wire[3];
+  const std::size_t n = Encode(byte, wire);
+  const std::size_t done = WriteSome(wire, n);
+  if (done == 0 || !LineLive()) return false;
+  line.queued.assign(reinterpret_cast<const char*>(wire + done), n - done);
+  return true;
 }
 
 bool LineCarrier() {

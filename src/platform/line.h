@@ -6,6 +6,11 @@
 // (door/io/serial.h) keeps the receive ring and the flow-control rules and
 // reaches the line through these operations only, whatever its kind.
 //
+// A socket named by fd:N speaks telnet (platform/telnet.h): the bytes read
+// and written here are the data, with the commands taken out and 255
+// doubled on the wire. With QORKENO_CHARSET=utf8 the caller's terminal gets
+// UTF-8 and its UTF-8 comes back as code page 437 (platform/charset.h).
+//
 // A terminal line is put in raw mode with CLOCAL set (the kernel never hangs
 // it up: carrier is read from the modem status) and HUPCL cleared (closing it
 // never drops DTR); DTR and RTS are raised. Its modes are put back at close.
@@ -31,11 +36,14 @@ bool LineOpen();
 void CloseLine();
 
 // Moves up to `max` bytes that the line holds into `buffer` without waiting;
-// returns how many. End of file or a hang-up is noted as carrier loss.
+// returns how many. Bytes beyond `max` stay in the device. End of file or a
+// hang-up is noted as carrier loss.
 std::size_t LineRead(std::uint8_t* buffer, std::size_t max);
 
-// Writes one byte with one write; false when the line cannot take it now (or
-// has hung up). A byte is never half written.
+// Writes one byte; false when the line cannot take it now (or has hung up).
+// A byte is never half written: when its wire form (a UTF-8 character, a
+// doubled 255) is taken only in part, the rest goes out before the next byte.
+// A write error other than a full line (EPIPE included) is a hang-up.
 bool LineWrite(std::uint8_t byte);
 
 // Data carrier detect: DCD where the line has modem-control lines; otherwise

@@ -147,6 +147,8 @@ TEST(CallerLine, InheritedSocketIsTheLineUntilItsPeerClosesAndIsLeftOpen) {
   EXPECT_NE(fcntl(pair[0], F_GETFL) & O_NONBLOCK, 0);
   EXPECT_EQ(LineCarrierCheckMs(), -1);
   EXPECT_FALSE(LineIsStdio());
+  char offer[6] = {};  // a socket speaks telnet: the door's offers come first
+  EXPECT_EQ(read(pair[1], offer, sizeof offer), 6);
   EXPECT_TRUE(LineWrite('k'));
   char got = 0;
   EXPECT_EQ(read(pair[1], &got, 1), 1);
@@ -173,12 +175,16 @@ TEST(CallerLine, OpenFailuresNameTheLineAndTheReason) {
   const std::string dir = tmp != nullptr && *tmp ? tmp : "/tmp";
   const std::string file = dir + "/line_test_plain_file." + std::to_string(getpid());
   std::ofstream(file) << "not a line\n";
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const std::string pipeFd = std::to_string(pipeFds[0]);
   const OpenFailure cases[] = {
       {"missing", dir + "/no-such-line", dir + "/no-such-line: no such file or directory"},
       {"plain file", file, file + ": not a terminal device"},
       {"directory", "/", "/: is a directory"},
       {"closed descriptor", "fd:987", "fd:987: descriptor 987 is not open"},
       {"not a number", "fd:x1", "fd:x1: not a descriptor number"},
+      {"pipe", "fd:" + pipeFd, "fd:" + pipeFd + ": descriptor " + pipeFd + " is not a socket or a terminal"},
       {"no setting in tests", "", "/dev/ttyS3 (QORKENO_COM4 not set): no caller's line in tests"},
   };
   for (const OpenFailure& c : cases) {
@@ -192,6 +198,8 @@ TEST(CallerLine, OpenFailuresNameTheLineAndTheReason) {
     EXPECT_FALSE(LineOpen()) << c.name;
   }
   std::remove(file.c_str());
+  close(pipeFds[0]);
+  close(pipeFds[1]);
 }
 
 }  // namespace

@@ -1,0 +1,578 @@
+// The door as today's BBS software starts it: a telnet caller on a socket
+// named in DOOR32.SYS (the door does the telnet work), a caller on standard
+// input and output (the BBS does it), a caller whose terminal speaks UTF-8,
+// a descriptor that is no connection, and a pipe that closes mid-screen.
+//
+// The caller's terminal is a real ANSI terminal emulator (libvterm) behind a
+// small telnet client: it answers the door's offers as a telnet client does,
+// sends Enter as CR NUL and a 255 as IAC IAC, and strips the door's commands.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "platform/cp437.h"
+
+namespace e2e {
+namespace {
+
+// After the 20th a caller who has played the day is offered make-up days,
+// whose calendar prompt echoes every key it reads.
+constexpr const char* kLateDate = "1994-03-25 20:00:00";
+
+constexpr char kIac = '\xFF';
+const std::string kWillEcho = "\xFF\xFB\x01";
+const std::string kWillSga = "\xFF\xFB\x03";
+const std::string kDontTtype = "\xFF\xFE\x18";
+const std::string kDontNaws = "\xFF\xFE\x1F";
+// What a telnet client says first: DO SUPPRESS-GO-AHEAD, WILL TERMINAL-TYPE,
+// WILL NAWS.
+const std::string kClientHello = "\xFF\xFD\x03\xFF\xFB\x18\xFF\xFB\x1F";
+
+// A help file with a byte 255 (CP437's non-breaking space) on one line.
+const std::string kHelp = "QOR Keno help for the line test\r\nA 255 between the bars: |\xFF|\r\nEnd of help\r\n";
+
+// The door, however it was started: with a sysop terminal (a pseudo-terminal
+// the test reads) or without one (standard error to a pipe).
+class Door {
+ public:
+  explicit Door(PtyProcess& sysop) : sysop_(&sysop) {}
+
+  // Runs the program with standard input from `in`, standard output to `out`
+  // and standard error to a pipe; no terminal at all.
+  Door(const RunOptions& options, int in, int out) {
+    int err[2];
+    if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    std::vector<std::string> argv;
+    if (!options.fakeDate.empty()) argv = {"faketime", options.fakeDate};
+    argv.push_back(BinaryPath());
+    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan && *asan ? asan : "") + ":verify_asan_link_order=0";
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      dup2(in, STDIN_FILENO);
+      dup2(out, STDOUT_FILENO);
+      dup2(err[1], STDERR_FILENO);
+      setsid();  // no controlling terminal
+      if (chdir(options.directory.c_str()) != 0) _exit(126);
+      setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+      for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+      std::vector<char*> args;
+      for (auto& arg : argv) args.push_back(arg.data());
+      args.push_back(nullptr);
+      signal(SIGPIPE, SIG_DFL);  // as a BBS may leave it: the program must ignore it itself
+      execvp(args[0], args.data());
+      dprintf(STDERR_FILENO, "exec %s: %s\n", args[0], strerror(errno));
+      _exit(127);
+    }
+    close(err[1]);
+    err_ = err[0];
+    fcntl(err_, F_SETFL, O_NONBLOCK);
+  }
+  ~Door() {
+    if (pid_ > 0 && !code_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (err_ >= 0) close(err_);
+  }
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
+
+  bool running() {
+    if (sysop_ != nullptr) return sysop_->running();
+    Poll();
+    return !code_;
+  }
+  void Poll() {
+    if (sysop_ != nullptr) {
+      sysop_->Poll();
+      return;
+    }
+    char buffer[1024];
+    for (ssize_t n; err_ >= 0 && (n = read(err_, buffer, sizeof buffer)) > 0;) stderr_.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    if (!code_ && waitpid(pid_, &status, WNOHANG) == pid_)
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  int fd() const { return sysop_ != nullptr ? sysop_->masterFd() : err_; }
+  std::optional<int> code() { return sysop_ != nullptr ? sysop_->WaitForExit(0) : code_; }
+  const std::string& stderrText() { return sysop_ != nullptr ? sysop_->stderrText() : stderr_; }
+
+ private:
+  PtyProcess* sysop_ = nullptr;
+  pid_t pid_ = -1;
+  int err_ = -1;
+  std::string stderr_;
+  std::optional<int> code_;
+};
+
+// The caller's terminal on its end of the line.
+class Caller {
+ public:
+  enum class Wire { Telnet, Plain };
+
+  Caller(int fd, Wire wire, bool utf8) : fd_(fd), telnet_(wire == Wire::Telnet), utf8_(utf8) {
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  }
+  ~Caller() { Hangup(); }
+  Caller(const Caller&) = delete;
+  Caller& operator=(const Caller&) = delete;
+
+  int fd() const { return fd_; }
+  void Hangup() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+  // Reads what the door sent; answers the terminal's and the client's replies.
+  void Pump() {
+    char buffer[4096];
+    for (ssize_t n; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;)
+      Received(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (!term_.replies.empty()) {
+      std::string replies;
+      replies.swap(term_.replies);
+      Type(replies);
+    }
+  }
+
+  // Keys as the client sends them: on telnet a 255 doubled and Enter as CR NUL.
+  void Type(std::string_view keys) {
+    std::string bytes;
+    for (char c : keys) {
+      bytes += c;
+      if (telnet_ && c == kIac) bytes += kIac;
+      if (telnet_ && c == '\r') bytes += '\0';
+    }
+    SendWire(bytes);
+  }
+  void SendWire(std::string_view bytes) {
+    while (!bytes.empty() && fd_ >= 0) {
+      const ssize_t n = write(fd_, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      } else if (n < 0 && errno == EAGAIN) {
+        Pump();
+        pollfd p{fd_, POLLOUT, 0};
+        poll(&p, 1, 20);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        return;
+      }
+    }
+  }
+
+  Screen screen() const { return term_.Snapshot(); }
+  const std::string& wire() const { return wire_; }   // every byte from the door
+  const std::string& data() const { return data_; }   // the data in it (telnet commands out)
+  const std::vector<std::string>& commands() const { return commands_; }  // the door's option commands
+
+ private:
+  void Received(std::string_view bytes) {
+    wire_.append(bytes);
+    std::string data;
+    for (char c : bytes) {
+      if (!telnet_) {
+        data += c;
+        continue;
+      }
+      switch (state_) {
+        case State::Data:
+          if (c == kIac)
+            state_ = State::Iac;
+          else
+            data += c;
+          break;
+        case State::Iac:
+          command_ = std::string(1, kIac) + c;
+          if (c == kIac) {
+            data += c;
+            state_ = State::Data;
+          } else if (static_cast<std::uint8_t>(c) >= 251) {
+            state_ = State::Option;
+          } else {
+            state_ = c == '\xFA' ? State::Sub : State::Data;
+          }
+          break;
+        case State::Option:
+          command_ += c;
+          commands_.push_back(command_);
+          Answer(command_);
+          state_ = State::Data;
+          break;
+        case State::Sub:
+          if (c == kIac) state_ = State::SubIac;
+          break;
+        case State::SubIac:
+          state_ = c == '\xF0' ? State::Data : State::Sub;
+          break;
+      }
+    }
+    data_ += data;
+    if (utf8_) {
+      term_.Feed(data);
+      return;
+    }
+    std::string shown;  // a BBS terminal shows code page 437
+    for (char c : data) {
+      if (static_cast<std::uint8_t>(c) < 0x80)
+        shown += c;
+      else
+        platform::AppendUtf8(shown, static_cast<std::uint8_t>(c));
+    }
+    term_.Feed(shown);
+  }
+
+  // A telnet client: it asked for SUPPRESS-GO-AHEAD in its hello, takes the
+  // door's ECHO once, and refuses what the door asks it to do.
+  void Answer(const std::string& command) {
+    const char verb = command[1], option = command[2];
+    if (verb == '\xFB' && option == '\x01' && !echoAccepted_) {
+      echoAccepted_ = true;
+      SendWire(std::string("\xFF\xFD\x01"));
+    } else if (verb == '\xFD' && refused_.find(option) == std::string::npos) {
+      refused_ += option;
+      SendWire(std::string("\xFF\xFC") + option);
+    }
+  }
+
+  enum class State { Data, Iac, Option, Sub, SubIac };
+  int fd_;
+  bool telnet_;
+  bool utf8_;
+  Emulator term_;
+  std::string wire_, data_, command_, refused_;
+  std::vector<std::string> commands_;
+  State state_ = State::Data;
+  bool echoAccepted_ = false;
+};
+
+// Waits until `done` holds, reading the door's terminal (or standard error)
+// and the caller's line; false at the deadline, or when the door has ended
+// and `done` still fails.
+bool WaitUntil(Door& door, Caller& caller, const std::function<bool()>& done, int ms = kDeadlineMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    door.Poll();
+    caller.Pump();
+    if (done()) return true;
+    if (!door.running()) {
+      caller.Pump();
+      return done();
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fds[2] = {{door.fd(), POLLIN, 0}, {caller.fd(), POLLIN, 0}};
+    poll(fds, 2, static_cast<int>(std::min<long long>(left, 20)));
+  }
+}
+
+bool Sees(Door& door, Caller& caller, std::string_view text, int row = 0, int ms = kDeadlineMs) {
+  return WaitUntil(door, caller, [&] { return caller.screen().Contains(text, row); }, ms);
+}
+
+// Presses a key until `text` shows: keys typed ahead of a prompt are thrown
+// away, and a money event takes the key that ends it.
+bool Press(Door& door, Caller& caller, std::string_view key, std::string_view text, int row) {
+  return WaitUntil(
+      door, caller,
+      [&] {
+        if (caller.screen().Contains(text, row)) return true;
+        caller.Type(key);
+        return WaitUntil(door, caller, [&] { return caller.screen().Contains(text, row); }, 300);
+      },
+      20000);
+}
+
+std::optional<int> WaitForExit(Door& door, Caller& caller) {
+  if (!WaitUntil(door, caller, [&] { return !door.running(); })) return std::nullopt;
+  caller.Pump();
+  return door.code();
+}
+
+// The demo game directory with three games a day and the help file above.
+void PrepareGameDir(const GameDir& dir) {
+  std::string config = dir.Read("QORKENO.CFG");
+  const std::size_t at = config.find("\r\n10\r\n");
+  ASSERT_NE(at, std::string::npos) << config;
+  config.replace(at, 6, "\r\n3\r\n");
+  dir.Write("QORKENO.CFG", config);
+  dir.Write("QORKENO.HLP", kHelp);
+}
+
+// The configuration names DOOR32 as the BBS type; door32.sys hands over the
+// descriptor `handle` as a telnet socket (comm type 2).
+void UseDoor32(const GameDir& dir, int handle) {
+  std::string config = dir.Read("QORKENO.CFG");
+  ASSERT_EQ(config.rfind("GAP\r\n", 0), 0u) << config;
+  dir.Write("QORKENO.CFG", "DOOR32" + config.substr(3));
+  dir.Write("door32.sys", "2\r\n" + std::to_string(handle) +
+                              "\r\n38400\r\nQOR Demo BBS\r\n1\r\nJohn Q Public\r\nJohnny\r\n30\r\n60\r\n1\r\n1\r\n");
+}
+
+// A connected pair of sockets: first the door's end, open across exec; second the caller's.
+std::pair<int, int> SocketPair() {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) throw std::runtime_error("socketpair failed");
+  fcntl(pair[0], F_SETFD, 0);
+  return {pair[0], pair[1]};
+}
+
+bool AtSettlement(const Screen& s) { return s.Row(13).find("Press a key to continue") != std::string::npos; }
+
+// The evening of a caller on the 25th: the help file (with its 255), a day of
+// three games with the computer's picks, the make-up calendar (a 255 typed,
+// echoed and rubbed out), then leaving. `doubled` is how the door's 255 looks
+// on the wire.
+void PlayAnEvening(Door& door, Caller& caller, const std::string& doubled) {
+  ASSERT_TRUE(Sees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, "i", "Press a key to continue...", 0)) << caller.screen().Text();
+  EXPECT_NE(caller.data().find("|\xFF|"), std::string::npos) << "the help file's 255";
+  EXPECT_NE(caller.wire().find("|" + doubled + "|"), std::string::npos);
+  ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+
+  ASSERT_TRUE(Press(door, caller, "p", "Messages", 8)) << caller.screen().Text();
+  int settled = 0;
+  const bool dayOver = WaitUntil(
+      door, caller,
+      [&] {
+        const Screen s = caller.screen();
+        if (s.Contains("Would You Like To Play Make Up Days?", 23)) return true;
+        const bool settlement = AtSettlement(s);
+        caller.Type(settlement ? "x" : "c");
+        WaitUntil(door, caller, [&] { return AtSettlement(caller.screen()) != settlement; }, 2000);
+        if (settlement && !AtSettlement(caller.screen())) ++settled;
+        return false;
+      },
+      60000);
+  ASSERT_TRUE(dayOver) << caller.screen().Text();
+  EXPECT_EQ(settled, 3);
+
+  ASSERT_TRUE(Press(door, caller, "y", "Enter Make Up Day >", 20)) << caller.screen().Text();
+  // A 255 typed at the prompt (the cursor placed after the prompt's last
+  // line) is read as one key and echoed once.
+  ASSERT_TRUE(WaitUntil(door, caller, [&] {
+    const Screen s = caller.screen();
+    return s.Contains("Enter 99 to exit", 21) && s.cursorRow == 20 && s.cursorCol == 50;
+  })) << caller.screen().Text();
+  const std::size_t data = caller.data().size(), wire = caller.wire().size();
+  caller.Type("\xFF");
+  ASSERT_TRUE(WaitUntil(door, caller, [&] { return caller.screen().cursorCol > 50; })) << caller.screen().Text();
+  EXPECT_EQ(caller.screen().cursorCol, 51);
+  const auto count255 = [](std::string_view bytes) { return std::count(bytes.begin(), bytes.end(), '\xFF'); };
+  EXPECT_EQ(count255(caller.data().substr(data)), 1);
+  EXPECT_EQ(count255(caller.wire().substr(wire)), static_cast<long>(doubled.size()));
+  // Rubbed out, the line holds only 99: no complaint about the day.
+  caller.Type("\b99\r");
+  ASSERT_TRUE(Sees(door, caller, "Would You Like To View The Scores?", 23)) << caller.screen().Text();
+  EXPECT_EQ(caller.data().find("Invalid day entered!"), std::string::npos);
+  ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
+}
+
+void ExpectANormalEnd(Door& door, Caller& caller, const GameDir& dir) {
+  const auto code = WaitForExit(door, caller);
+  ASSERT_TRUE(code.has_value()) << caller.screen().Text();
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+  const std::string log = dir.Read("QORKENO.1");
+  EXPECT_NE(log.find("User John Q Public played Games for day 25"), std::string::npos) << log;
+  EXPECT_NE(log.find("User John Q Public exited QOR Keno normally"), std::string::npos) << log;
+}
+
+TEST(BbsLine, TelnetCallerOnADoor32Socket) {
+  GameDir dir;
+  PrepareGameDir(dir);
+  const auto [doorEnd, callerEnd] = SocketPair();
+  UseDoor32(dir, doorEnd);
+  if (HasFailure()) return;
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+  options.fakeDate = kLateDate;
+  PtyProcess sysop(options);
+  close(doorEnd);
+  Door door(sysop);
+  Caller caller(callerEnd, Caller::Wire::Telnet, false);
+  caller.SendWire(kClientHello);
+  // The sysop's terminal shows the session, with the connection's rate.
+  ASSERT_TRUE(WaitUntil(door, caller, [&] { return sysop.Row(25).find("(38400)") != std::string::npos; }))
+      << sysop.Row(25);
+
+  PlayAnEvening(door, caller, "\xFF\xFF");
+  if (HasFailure()) return;
+  ExpectANormalEnd(door, caller, dir);
+  // The door's offers and its refusals of the client's offers, each once.
+  EXPECT_EQ(caller.commands(), (std::vector<std::string>{kWillEcho, kWillSga, kDontTtype, kDontNaws}));
+  EXPECT_EQ(caller.wire().substr(0, 6), kWillEcho + kWillSga);
+}
+
+// Standard input and output are the line (a socket, but no telnet on it): no
+// sysop terminal, nothing doubled, and nothing on standard error.
+TEST(BbsLine, CallerOnStandardInputAndOutput) {
+  GameDir dir;
+  PrepareGameDir(dir);
+  if (HasFailure()) return;
+  const auto [doorEnd, callerEnd] = SocketPair();
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+  options.fakeDate = kLateDate;
+  options.env = {{"QORKENO_COM1", "stdio"}};
+  Door door(options, doorEnd, doorEnd);
+  close(doorEnd);
+  Caller caller(callerEnd, Caller::Wire::Plain, false);
+
+  PlayAnEvening(door, caller, "\xFF");
+  if (HasFailure()) return;
+  ExpectANormalEnd(door, caller, dir);
+  EXPECT_EQ(caller.screen().Row(25), "") << "a status line reached the caller";
+  EXPECT_EQ(caller.wire().find("\xFF\xFB"), std::string::npos) << "telnet on standard output";
+  EXPECT_EQ(door.stderrText(), "");
+}
+
+// QORKENO_CHARSET=utf8: the caller's UTF-8 terminal shows what the sysop's
+// screen shows, box characters included; on a telnet socket, too.
+TEST(BbsLine, Utf8CallerSeesTheSameScreens) {
+  GameDir dir;
+  PrepareGameDir(dir);
+  const auto [doorEnd, callerEnd] = SocketPair();
+  UseDoor32(dir, doorEnd);
+  if (HasFailure()) return;
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+  options.fakeDate = kLateDate;
+  options.env = {{"QORKENO_CHARSET", "utf8"}};
+  PtyProcess sysop(options);
+  close(doorEnd);
+  Door door(sysop);
+  Caller caller(callerEnd, Caller::Wire::Telnet, true);
+
+  ASSERT_TRUE(Sees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
+  caller.Type(" ");
+  ASSERT_TRUE(Sees(door, caller, "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+  const auto mirrored = [&] {
+    const Screen local = sysop.screen(), remote = caller.screen();
+    for (int row = 1; row <= 23; ++row)
+      if (local.Row(row) != remote.Row(row)) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitUntil(door, caller, mirrored)) << sysop.screen().Text() << caller.screen().Text();
+  EXPECT_NE(caller.data().find("═"), std::string::npos);
+  EXPECT_EQ(caller.data().find('\xCD'), std::string::npos) << "a code page 437 byte on a UTF-8 line";
+
+  ASSERT_TRUE(Press(door, caller, "q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, "y", "Would You Like To View The Scores?", 23)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
+  const auto code = WaitForExit(door, caller);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+}
+
+// A DOOR32.SYS whose handle is open but no connection (a file): a plain
+// message for the BBS's log, and the caller goes back with exit code 0.
+TEST(BbsLine, Door32HandleThatIsNoConnection) {
+  GameDir dir;
+  PrepareGameDir(dir);
+  const int file = open(dir.File("QORKENO.HLP").c_str(), O_RDONLY);  // open across exec
+  ASSERT_GE(file, 0);
+  UseDoor32(dir, file);
+  if (HasFailure()) return;
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+  options.stderrToPipe = true;
+  PtyProcess door(options);
+  close(file);
+  const auto code = door.WaitForExit();
+  ASSERT_TRUE(code.has_value()) << door.stderrText();
+  EXPECT_EQ(*code, 0);
+  const std::string n = std::to_string(file);
+  EXPECT_EQ(door.stderrText(),
+            "\a\a■ ERROR: Unable to open COM1 on fd:" + n + ": descriptor " + n + " is not a socket or a terminal!\n");
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+}
+
+// Standard output is a pipe whose reader goes away while the door is in the
+// middle of a screen: carrier loss, not death by SIGPIPE.
+TEST(BbsLine, PipeClosedMidScreenIsCarrierLoss) {
+  GameDir dir;
+  PrepareGameDir(dir);
+  if (HasFailure()) return;
+  std::string help;  // a page of long lines: more than the pipe holds
+  for (int i = 0; i < 21; ++i) help += std::string(200, static_cast<char>('a' + i)) + "\r\n";
+  dir.Write("QORKENO.HLP", help);
+  int in[2], out[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const int capacity = fcntl(out[1], F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  ASSERT_LT(capacity, static_cast<int>(help.size()));
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+  options.fakeDate = kLateDate;
+  options.env = {{"QORKENO_COM1", "stdio"}};
+  Door door(options, in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+
+  // The caller answers the door's query and reaches the menu, asks for the
+  // help and reads no more: the pipe fills and the door waits mid-page.
+  std::string shown;
+  const auto until = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+    while (!done()) {
+      if (!door.running()) return done();
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd p{door.fd(), POLLIN, 0};
+      poll(&p, 1, 20);
+    }
+    return true;
+  };
+  const auto readsUntil = [&](std::string_view text) {
+    return until([&] {
+      char buffer[256];
+      for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+      return shown.find(text) != std::string::npos;
+    });
+  };
+  const auto type = [&](std::string_view keys) {
+    ASSERT_EQ(write(in[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
+  ASSERT_TRUE(readsUntil("\x1b[6n")) << shown;
+  type("\x1b[25;80R");
+  ASSERT_TRUE(readsUntil("Press a key to continue")) << shown;
+  type(" ");
+  ASSERT_TRUE(readsUntil("Please Choose P, H, I, or Q")) << shown;
+  type("i");
+  ASSERT_TRUE(until([&] {
+    int unread = 0;
+    ioctl(out[0], FIONREAD, &unread);
+    return unread >= capacity;
+  }));
+  close(out[0]);
+  ASSERT_TRUE(until([&] { return !door.running(); })) << "the door waits on after its reader went";
+  const auto code = door.code();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0) << door.stderrText();
+  EXPECT_NE(dir.Read("QORKENO.1").find("viewed instructions"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+  close(in[1]);
+}
+
+}  // namespace
+}  // namespace e2e
