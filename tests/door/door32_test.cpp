@@ -15,12 +15,14 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/program.h"
+#include "testing/program_end.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using door::DoorSession;
+using testing_end::EndCode;
 using testing_dir::WriteWholeFile;
 
 // What the reader takes, compared as one value.
@@ -90,15 +92,6 @@ class Door32 : public testing_dir::TempDirTest {
     DoorSession = {};
     DoorSession.DropPath = "DROP\\";
     unsetenv("QORKENO_COM1");
-  }
-  // The exit code the operation ends the run with, or -1 when it returns.
-  static int EndCode(void (*operation)()) {
-    try {
-      operation();
-    } catch (const platform::ProgramEnd& end) {
-      return end.code;
-    }
-    return -1;
   }
 
   std::string console_;

@@ -12,12 +12,14 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/program.h"
+#include "testing/program_end.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using door::DoorSession;
+using testing_end::EndCode;
 
 // The fields the readers fill, compared as one value.
 struct Fields {
@@ -65,16 +67,6 @@ class DropFiles : public testing_dir::TempDirTest {
 
   static void Put(const std::string& name, const std::string& content) {
     testing_dir::WriteWholeFile("DROP/" + name, content);
-  }
-
-  // The exit code the reader ends the run with, or -1 when it returns.
-  static int EndCode(void (*reader)()) {
-    try {
-      reader();
-    } catch (const platform::ProgramEnd& end) {
-      return end.code;
-    }
-    return -1;
   }
 
   std::string console_;

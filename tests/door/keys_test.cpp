@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <optional>
 
 #include "door/io/keys.h"
@@ -11,6 +10,8 @@
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "testing/door_start.h"
+#include "testing/program_end.h"
 
 namespace {
 
@@ -19,29 +20,16 @@ using door::io::ReadKey;
 using platform::ExtendedKey;
 using platform::PushKeys;
 using platform::RowText;
+using testing_end::EndOf;
 namespace scan = platform::scan;
-
-std::optional<platform::ProgramEnd> EndOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const platform::ProgramEnd& end) {
-    return end;
-  }
-  return std::nullopt;
-}
 
 class KeyInput : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetWindow(1, 1, 80, 23);
-    StartNow();
+    testing_door::StartDoorNow();
     DoorSession.TimeLimit = 60;
     start = platform::SecondsOfDay();
-  }
-  static void StartNow() {
-    const platform::TimeOfDay now = platform::Now();
-    DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
-                             static_cast<std::uint16_t>(now.second)};
   }
   // Ends the call: exit code 0, the message in yellow on the last line written.
   static void ExpectCallEnded(const std::optional<platform::ProgramEnd>& end, std::string_view message) {

@@ -6,10 +6,10 @@
 
 #include "door/io/lineinput.h"
 #include "door/setup/door_session.h"
-#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
+#include "testing/door_start.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ class LineInput : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetWindow(1, 1, 80, 23);
-    const platform::TimeOfDay now = platform::Now();
-    door::DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
-                                   static_cast<std::uint16_t>(now.second)};
+    testing_door::StartDoorNow();
   }
 };
 

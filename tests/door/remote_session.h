@@ -11,10 +11,10 @@
 #include "door/io/output.h"
 #include "door/io/serial.h"
 #include "door/setup/door_session.h"
-#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "testing/door_start.h"
 
 namespace remote_test {
 
@@ -27,9 +27,7 @@ inline void StartRemoteSession(std::uint8_t ansiOn) {
   d.ComPort = 1;
   d.AnsiOn = ansiOn;
   d.TimeLimit = 60;
-  const platform::TimeOfDay now = platform::Now();
-  d.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
-                 static_cast<std::uint16_t>(now.second)};
+  testing_door::StartDoorNow();
   platform::SetWindow(1, 1, 80, 23);
   platform::UseScriptedLine();
   door::io::OpenPort(1);

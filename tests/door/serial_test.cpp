@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,21 +22,15 @@
 #include "platform/screen.h"
 #include "platform/testing.h"
 #include "testing/caller_pty.h"
+#include "testing/door_start.h"
+#include "testing/program_end.h"
 
 namespace {
 
 using door::DoorSession;
 using namespace door::io;
+using testing_end::EndOf;
 using testing_pty::CallerPty;
-
-std::optional<platform::ProgramEnd> EndOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const platform::ProgramEnd& end) {
-    return end;
-  }
-  return std::nullopt;
-}
 
 constexpr std::string_view kCarrierMessage = "Loss of Carrier Detected!  Returning to BBS!";
 
@@ -48,9 +41,7 @@ class SerialLine : public testing::Test {
     DoorSession.BaudRate = 2400;
     DoorSession.ComPort = 1;
     DoorSession.TimeLimit = 60;
-    const platform::TimeOfDay now = platform::Now();
-    DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
-                             static_cast<std::uint16_t>(now.second)};
+    testing_door::StartDoorNow();
     platform::SetWindow(1, 1, 80, 23);
   }
   static void OpenScripted() {

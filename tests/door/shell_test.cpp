@@ -5,15 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,23 +29,18 @@
 #include "platform/terminal.h"
 #include "platform/testing.h"
 #include "remote_session.h"
+#include "testing/temp_dir.h"
+#include "testing/terminal_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing_dir::ReadWholeFile;
+using testing_dir::WriteWholeFile;
+
 constexpr int kDeadlineMs = 20000;
 constexpr int kLeakedFd = 37;  // a descriptor the door holds without close-on-exec
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // The directory of one test: the game directory the door runs in (game/),
 // what the script and the child record, and the script itself.
@@ -69,7 +61,7 @@ struct Scratch {
   std::string Script(const std::string& name, const std::string& extra = "") const {
     const fs::path path = root / name;
     const std::string out = root.string();
-    WriteFile(path, "#!/bin/sh\n"
+    WriteWholeFile(path, "#!/bin/sh\n"
                     "pwd > '" + out + "/script-cwd'\n"
                     "[ -t 0 ] && echo terminal > '" + out + "/script-tty'\n"
                     "stty -a > '" + out + "/script-stty' 2>&1\n"
@@ -93,18 +85,9 @@ struct TerminalChild {
   using Settings = std::vector<std::pair<const char*, std::string>>;  // "" unsets
 
   TerminalChild(const fs::path& game, void (*body)(), const Settings& env) {
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
     int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return;
-    pid = fork();
+    pid = testing_terminal::ForkOnTerminal(master, slave);
     if (pid == 0) {
-      setsid();
-      ioctl(slave, TIOCSCTTY, 0);
-      dup2(slave, 0);
-      dup2(slave, 1);
-      close(master);
       close(slave);
       const int fd = open("/dev/null", O_RDONLY);  // no O_CLOEXEC, like an inherited line
       dup2(fd, kLeakedFd);
@@ -124,7 +107,7 @@ struct TerminalChild {
       platform::CloseSysopTerminal();
       _exit(0);
     }
-    close(slave);
+    if (slave >= 0) close(slave);
   }
   ~TerminalChild() {
     if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
@@ -184,12 +167,12 @@ void ReadKeyAndRecord() {
   remote_test::PaintCallerScreen();
   const std::string key(1, static_cast<char>(door::io::ReadKey()));
   const remote_test::Picture after = remote_test::TakePicture();
-  WriteFile(gRecord / "key", key);
-  WriteFile(gRecord / "line", platform::TakeLineOutput());
-  WriteFile(gRecord / "screen", after.cells);
-  WriteFile(gRecord / "cursor", std::to_string(after.col) + "," + std::to_string(after.row) + "," +
+  WriteWholeFile(gRecord / "key", key);
+  WriteWholeFile(gRecord / "line", platform::TakeLineOutput());
+  WriteWholeFile(gRecord / "screen", after.cells);
+  WriteWholeFile(gRecord / "cursor", std::to_string(after.col) + "," + std::to_string(after.row) + "," +
                                     std::to_string(after.attr));
-  WriteFile(gRecord / "cwd-after", platform::CurrentDirectory());
+  WriteWholeFile(gRecord / "cwd-after", platform::CurrentDirectory());
 }
 
 // The start of what the caller gets: the notice in yellow after an empty line.
@@ -225,21 +208,21 @@ TEST(Shell, AltDRunsTheInterpreterOnTheSysopsTerminal) {
     ASSERT_EQ(child.Finish(), 0) << testing::PrintToString(child.output);
 
     const std::string game = fs::canonical(s / "game").string();
-    EXPECT_EQ(ReadFile(s / "ran"), "ran\n");
-    EXPECT_EQ(ReadFile(s / "script-cwd"), game + "\n");
-    EXPECT_EQ(ReadFile(s / "script-tty"), "terminal\n");
-    const std::string mode = ReadFile(s / "script-stty");
+    EXPECT_EQ(ReadWholeFile(s / "ran"), "ran\n");
+    EXPECT_EQ(ReadWholeFile(s / "script-cwd"), game + "\n");
+    EXPECT_EQ(ReadWholeFile(s / "script-tty"), "terminal\n");
+    const std::string mode = ReadWholeFile(s / "script-stty");
     EXPECT_NE(mode.find(" icanon"), std::string::npos) << mode;
     EXPECT_NE(mode.find(" echo "), std::string::npos) << mode;
     EXPECT_FALSE(fs::exists(s / "script-fd")) << "the door's descriptor reached the interpreter";
-    EXPECT_EQ(ReadFile(s / "cwd-after"), game);
-    EXPECT_EQ(ReadFile(s / "key"), "k");
+    EXPECT_EQ(ReadWholeFile(s / "cwd-after"), game);
+    EXPECT_EQ(ReadWholeFile(s / "key"), "k");
 
     // What the caller saw: the notice, then the picture as it was.
     platform::ResetForTest();
     remote_test::StartRemoteSession(1);
     const remote_test::Picture before = remote_test::PaintCallerScreen();
-    const std::string line = ReadFile(s / "line");
+    const std::string line = ReadWholeFile(s / "line");
     EXPECT_TRUE(line.starts_with(kNotice)) << testing::PrintToString(line.substr(0, 120));
     remote_test::ReplayOnto(before, line);
     EXPECT_EQ(remote_test::RepaintDifference(before.cells), "") << "on the caller's screen";
@@ -248,9 +231,9 @@ TEST(Shell, AltDRunsTheInterpreterOnTheSysopsTerminal) {
     EXPECT_EQ(platform::Screen.attr, before.attr);
 
     // The sysop's screen alike.
-    platform::RestoreRect(1, 1, 80, 25, ReadFile(s / "screen"));
+    platform::RestoreRect(1, 1, 80, 25, ReadWholeFile(s / "screen"));
     EXPECT_EQ(remote_test::RepaintDifference(before.cells), "") << "on the local screen";
-    EXPECT_EQ(ReadFile(s / "cursor"), "40,7," + std::to_string(before.attr));
+    EXPECT_EQ(ReadWholeFile(s / "cursor"), "40,7," + std::to_string(before.attr));
   }
 }
 
@@ -264,7 +247,7 @@ TEST(Shell, DirectoryGoneIsARunTimeError) {
   ASSERT_TRUE(child.ReadUntil("Time Left")) << "the door's first picture";
   child.Type("\x1b" "d");
   EXPECT_EQ(child.Finish(), 100 + platform::dos::PathNotFound) << testing::PrintToString(child.output);
-  EXPECT_EQ(ReadFile(s / "ran"), "ran\n");
+  EXPECT_EQ(ReadWholeFile(s / "ran"), "ran\n");
 }
 
 // Nothing the caller sends is a sysop command: the bytes a terminal sends for
@@ -273,12 +256,12 @@ TEST(Shell, DirectoryGoneIsARunTimeError) {
 // deadline), a shell would leave its marker.
 void ReadCallerBytes() {
   remote_test::StartRemoteSession(1);
-  const std::string sent = ReadFile(gRecord / "sent");
+  const std::string sent = ReadWholeFile(gRecord / "sent");
   platform::PushLineInput(sent);
   std::string got;
   for (std::size_t i = 0; i < sent.size(); ++i) got += static_cast<char>(door::io::ReadKey());
-  WriteFile(gRecord / "got", got);
-  WriteFile(gRecord / "state", std::to_string(door::io::InChat()) + "," + std::to_string(door::DoorSession.TimeLimit) +
+  WriteWholeFile(gRecord / "got", got);
+  WriteWholeFile(gRecord / "state", std::to_string(door::io::InChat()) + "," + std::to_string(door::DoorSession.TimeLimit) +
                                    "," + std::to_string(door::DoorSession.StatusHelp));
 }
 
@@ -288,12 +271,12 @@ TEST(Shell, CallerBytesNeverReachTheShellOrTheChat) {
   using namespace std::string_view_literals;
   const std::string sent(
       "\x1b[21~" "\x1b" "d" "\x1b" "D" "\x1b[17~" "\x1b[H" "\0\x44" "\0\x20" "\0\x40"sv);
-  WriteFile(s / "sent", sent);
+  WriteWholeFile(s / "sent", sent);
   TerminalChild child(s / "game", ReadCallerBytes, {{"COMSPEC", s.Script("shell.sh")}, {"SHELL", s.Script("shell.sh")}});
   ASSERT_GT(child.pid, 0);
   ASSERT_EQ(child.Finish(), 0) << testing::PrintToString(child.output);
-  EXPECT_EQ(ReadFile(s / "got"), sent);
-  EXPECT_EQ(ReadFile(s / "state"), "0,60,0");
+  EXPECT_EQ(ReadWholeFile(s / "got"), sent);
+  EXPECT_EQ(ReadWholeFile(s / "state"), "0,60,0");
   EXPECT_FALSE(fs::exists(s / "ran"));
 }
 

@@ -5,9 +5,9 @@
 #include "door/io/shutdown.h"
 #include "door/io/statusline.h"
 #include "door/setup/door_session.h"
-#include "platform/clock.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "testing/door_start.h"
 
 namespace {
 
@@ -16,9 +16,7 @@ using platform::Screen;
 void Session(int, char**) {
   platform::AddExitProc(door::io::DoorExit);
   platform::SetWindow(1, 1, 80, 23);
-  const platform::TimeOfDay now = platform::Now();
-  door::DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
-                                 static_cast<std::uint16_t>(now.second)};
+  testing_door::StartDoorNow();
   door::io::DrawStatusLine(true);
   door::io::SetColor(14, 1);
   door::io::SendText("still here");

@@ -12,12 +12,14 @@
 #include "platform/cp437.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "testing/program_end.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using door::DoorSession;
+using testing_end::EndCode;
 using testing_dir::WriteWholeFile;
 
 const std::string kBells = "\a\a";
@@ -57,16 +59,6 @@ class Startup : public testing_dir::TempDirTest {
     platform::SetCommandLine(static_cast<int>(args_.size()), argv_.data());
   }
   void Keyboard(std::string_view typed) { platform::CaptureConsoleForTest(&console_, typed); }
-
-  // The exit code the operation ends the run with, or -1 when it returns.
-  static int EndCode(void (*operation)()) {
-    try {
-      operation();
-    } catch (const platform::ProgramEnd& end) {
-      return end.code;
-    }
-    return -1;
-  }
 
   std::string console_;
   std::vector<std::string> args_;

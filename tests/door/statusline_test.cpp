@@ -8,6 +8,7 @@
 #include "door/setup/door_session.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
+#include "testing/door_start.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ class StatusLine : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetWindow(1, 1, 80, 23);
-    const platform::TimeOfDay now = platform::Now();
-    DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
-                             static_cast<std::uint16_t>(now.second)};
+    testing_door::StartDoorNow();
     DoorSession.UserName = "Joe Caller";
     DoorSession.DoorTitle = "QOR Keno v1.0";
     DoorSession.SecurityLevel = 10;

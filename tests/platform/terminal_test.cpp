@@ -7,8 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,6 +21,7 @@
 #include "platform/screen.h"
 #include "platform/wait.h"
 #include "platform/vterm_screen.h"
+#include "testing/terminal_child.h"
 
 namespace platform {
 namespace {
@@ -49,17 +48,8 @@ struct PtyChild {
   int status = 0;
 
   explicit PtyChild(void (*body)()) {
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return;
-    pid = fork();
+    pid = testing_terminal::ForkOnTerminal(master, slave);
     if (pid == 0) {
-      setsid();
-      ioctl(slave, TIOCSCTTY, 0);
-      dup2(slave, 0);
-      dup2(slave, 1);
-      close(master);
       KeepHeadlessForTests(false);
       UseSystemClock();
       body();

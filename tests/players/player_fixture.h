@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "door/setup/door_session.h"
@@ -15,6 +16,7 @@
 #include "session/session_fixture.h"
 #include "session/state.h"
 #include "support/text.h"
+#include "testing/program_end.h"
 
 namespace players_test {
 
@@ -28,12 +30,8 @@ struct Ending {
 };
 
 inline Ending EndingOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const platform::ProgramEnd& end) {
-    return Ending{end.code, end.runTimeError};
-  }
-  return Ending{};
+  const std::optional<platform::ProgramEnd> end = testing_end::EndOf(operation);
+  return end ? Ending{end->code, end->runTimeError} : Ending{};
 }
 
 inline std::string Encoded(const players::PlayerRecord& rec) {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "session/config.h"
 #include "session/session_fixture.h"
 #include "session/state.h"
+#include "testing/program_end.h"
 
 namespace scores_test {
 
@@ -47,15 +47,7 @@ inline scores::HighScoreRecord StoredScores() {
   return scores::DecodeHighScores(buf);
 }
 
-// How an operation ends the run, if it does.
-inline std::optional<platform::ProgramEnd> EndOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const platform::ProgramEnd& end) {
-    return end;
-  }
-  return std::nullopt;
-}
+using testing_end::EndOf;
 
 // Names of the temporary files a replacing create would leave behind.
 inline std::vector<std::string> LeftoverTemporaries(const std::string& dir = ".") {

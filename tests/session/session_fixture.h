@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "door/setup/door_session.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "testing/door_start.h"
 #include "testing/temp_dir.h"
 
 namespace session_test {
@@ -55,9 +55,7 @@ inline void LocalLogon() {
   d.NodeNumber = 1;
   d.BbsName = "The Test BBS";
   d.SysopName = "Sam Sysop";
-  const platform::TimeOfDay now = platform::Now();
-  d.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
-                 static_cast<std::uint16_t>(now.second)};
+  testing_door::StartDoorNow();
 }
 
 using testing_dir::ReadWholeFile;
