@@ -125,6 +125,8 @@ void UseKeysFrom(int fd) { Select(Source::Descriptor, fd); }
 
 int KeyboardFd() { return source == Source::Descriptor ? keyFd : -1; }
 
+bool KeyboardEnded() { return source == Source::Descriptor && keyFd < 0 && !Queued(); }
+
 int KeyboardDeadline() { return source == Source::Descriptor ? DecoderDeadline(decoder, MonotonicMs()) : -1; }
 
 void ForgetPartialKey() { decoder = KeyDecoder{}; }

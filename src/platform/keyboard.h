@@ -59,6 +59,10 @@ void UseKeysFrom(int fd);
 // The descriptor the wait should watch for keys, or -1 (none, or its end seen).
 int KeyboardFd();
 
+// The keys came from a descriptor and its end has been seen: the sysop's
+// terminal is gone, or the pipe of keys is used up. No key comes again.
+bool KeyboardEnded();
+
 // Milliseconds until an unfinished escape sequence counts as plain keys, or
 // -1 when none is pending: the longest the wait may block.
 int KeyboardDeadline();

@@ -1,6 +1,8 @@
 // ReadKey and its guards with the settable clock and scripted sysop keys.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <optional>
 
@@ -146,17 +148,36 @@ TEST_F(KeyInput, TerminateSignalEndsTheWaitLikeTheEndDoorKey) {
   EXPECT_EQ(RowText(22), std::string(80, ' '));
 }
 
-TEST_F(KeyInput, HangupIsCarrierLossInARemoteSessionOnly) {
+// A hang-up ends the call once the keys already typed are read: in a remote
+// session it is the carrier's loss; in a local one the caller's terminal is gone.
+TEST_F(KeyInput, HangupEndsTheCallOnceNoKeyIsLeft) {
   platform::InstallSignalHandlers();
   std::raise(SIGHUP);
   PushKeys("a");
-  EXPECT_EQ(ReadKey(), 'a');  // local session: no carrier to lose
+  EXPECT_EQ(ReadKey(), 'a');
+  ExpectCallEnded(EndOf([] { ReadKey(); }), "Loss of Carrier Detected!  Returning to BBS!");
 
   DoorSession.BaudRate = 2400;
   PushKeys("b");
   const auto end = EndOf([] { ReadKey(); });
   ExpectCallEnded(end, "Loss of Carrier Detected!  Returning to BBS!");
   EXPECT_EQ(Elapsed(), 0);  // no pause
+}
+
+// Keys from a pipe (or the sysop's terminal) that ends: the keys it held are
+// read, then the local call ends at once instead of idling out.
+TEST_F(KeyInput, LocalKeyboardThatEndsEndsTheCall) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "xy", 2), 2);
+  close(fds[1]);
+  platform::UseKeysFrom(fds[0]);
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EQ(ReadKey(), 'y');
+  ExpectCallEnded(EndOf([] { ReadKey(); }), "Loss of Carrier Detected!  Returning to BBS!");
+  EXPECT_EQ(Elapsed(), 0);
+  platform::UseScriptedKeys();
+  close(fds[0]);
 }
 
 }  // namespace

@@ -223,16 +223,19 @@ TEST(GameDay, ComputerPicksAndHandMarkedSpotsArePaidByTheTable) {
   std::int64_t eventsCounted = 0;
   for (int game = 1; game <= 3; ++game) {
     const std::string number = (game < 10 ? " " : "") + std::to_string(game);
-    ASSERT_TRUE(player.WaitFor([&](const Screen& s) { return Field(s, 3, 58, 2) == number && CursorAt(s) == 1; }, kDeadlineMs))
-        << door.screen().Text();
-    {
-      // Each game starts on a clean board and message area.
-      const Screen s = door.screen();
+    // Each game starts on a clean board and message area, once the screen
+    // has been painted whole (the game number and cursor may come first).
+    const auto cleanBoard = [&](const Screen& s) {
       int normal = 0;
       for (int n = 1; n <= 80; ++n) normal += BoardCell(s, n).fg == 9 && BoardCell(s, n).bg == 0;
-      EXPECT_EQ(normal, 79) << game;
-      for (int row : {10, 12, 13, 14}) EXPECT_EQ(Trim(Field(s, row, 49, 29)), "") << game << " row " << row;
-    }
+      bool emptyMessages = true;
+      for (int row : {10, 12, 13, 14}) emptyMessages = emptyMessages && Trim(Field(s, row, 49, 29)).empty();
+      return normal == 79 && emptyMessages;
+    };
+    ASSERT_TRUE(player.WaitFor(
+        [&](const Screen& s) { return Field(s, 3, 58, 2) == number && CursorAt(s) == 1 && cleanBoard(s); }, kDeadlineMs))
+        << "game " << game << "\n"
+        << door.screen().Text();
     EXPECT_EQ(Trim(Field(door.screen(), 3, 74, 4)), "7th");
     EXPECT_EQ(Trim(Field(door.screen(), 6, 66, 12)), "$5");
     if (game == 2) {

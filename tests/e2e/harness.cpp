@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -285,7 +286,9 @@ PtyProcess::PtyProcess(const RunOptions& options) {
 
 PtyProcess::~PtyProcess() {
   if (running() && pid_ > 0) {
-    kill(pid_, SIGKILL);
+    // The whole process group: the program may run under a starter process
+    // (the time-faking tool) that would otherwise leave it behind.
+    kill(-pid_, SIGKILL);
     Reap(true);
   }
   if (master_ >= 0) close(master_);
@@ -363,7 +366,17 @@ void PtyProcess::Pump(int ms) {
   Reap(false);
 }
 
+void PtyProcess::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  masterEof_ = true;
+}
+
 void PtyProcess::Poll() { Pump(0); }
+
+bool PtyProcess::WaitUntilIdle(int ms) {
+  return running() && WaitUntilBlockedInPoll(pid_, [this] { Pump(0); }, ms);
+}
 
 void PtyProcess::ReadFor(int ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
@@ -445,8 +458,21 @@ std::string RunCommand(const std::vector<std::string>& argv, int* status) {
   return text;
 }
 
+// The program itself under a process that started it and waits for it (the
+// time-faking tool runs the program as its child): the newest descendant
+// without children of its own.
+pid_t Innermost(pid_t pid) {
+  for (;;) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    pid_t child = 0, last = 0;
+    while (in >> child) last = child;
+    if (last == 0) return pid;
+    pid = last;
+  }
+}
+
 double ProcessCpuMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::ifstream in("/proc/" + std::to_string(Innermost(pid)) + "/stat");
   const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::size_t close = stat.rfind(')');  // the command name may hold blanks
   if (close == std::string::npos) return -1;
@@ -457,6 +483,37 @@ double ProcessCpuMs(pid_t pid) {
   for (int n = 3; n <= 15 && fields >> field; ++n)
     if (n >= 14) ticks += std::stoull(field);
   return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+namespace {
+
+// The process is blocked in poll() or ppoll() now (/proc/<pid>/syscall names
+// the system call a blocked process is in; "running" when it is not blocked).
+bool BlockedInPoll(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(Innermost(pid)) + "/syscall");
+  long number = -1;
+  if (!(in >> number)) return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
+}  // namespace
+
+bool WaitUntilBlockedInPoll(pid_t pid, const std::function<void()>& read, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  int seen = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    read();
+    seen = BlockedInPoll(pid) ? seen + 1 : 0;
+    if (seen == 2) {
+      read();  // what it wrote before it blocked
+      return true;
+    }
+    ::poll(nullptr, 0, 20);
+  }
+  return false;
 }
 
 TmuxSession::TmuxSession(const RunOptions& options)

@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,6 +123,14 @@ class PtyProcess {
   // Waits for the program to end; its exit code, or nothing at the deadline.
   std::optional<int> WaitForExit(int ms = kDeadlineMs);
 
+  // Closes the terminal's far side, as when the sysop's window or connection
+  // goes away; the program gets the hang-up.
+  void HangUp();
+
+  // Waits until the program waits for a key with all its output read (see
+  // WaitUntilBlockedInPoll); false at the deadline.
+  bool WaitUntilIdle(int ms = kDeadlineMs);
+
   // Reads what has arrived so far without waiting.
   void Poll();
   // Keeps reading the program's output for ms milliseconds (benchmarks).
@@ -182,7 +191,18 @@ class TmuxSession {
 // Runs a command (no shell) and returns its standard output; status in *status.
 std::string RunCommand(const std::vector<std::string>& argv, int* status = nullptr);
 
-// CPU time (user + system) of a running process in milliseconds, or -1.
+// The program run as pid, or under pid (the time-faking tool starts the
+// program as its child): the newest descendant without children of its own.
+pid_t Innermost(pid_t pid);
+
+// CPU time (user + system) of the program run as or under pid, in
+// milliseconds, or -1.
 double ProcessCpuMs(pid_t pid);
+
+// Waits until the program run as or under pid sits blocked in poll() (its key
+// waits block there), seen twice in a row 20 ms apart, calling `read` meanwhile
+// to take its output; false at the deadline. A key sent after this is read by
+// the wait the program is in, not thrown away as type-ahead before it.
+bool WaitUntilBlockedInPoll(pid_t pid, const std::function<void()>& read, int ms = kDeadlineMs);
 
 }  // namespace e2e

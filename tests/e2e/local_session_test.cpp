@@ -146,5 +146,21 @@ TEST(SingleNodeLock, SecondSessionIsRefusedWithExitCodeOne) {
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 
+// The sysop's terminal goes away mid-session (a closed window, a dropped
+// connection): the caller sat at it, so the call ends at once as at a loss of
+// carrier, with exit code 0 and the lock file removed.
+TEST(LocalScreen, TerminalThatHangsUpEndsTheCall) {
+  GameDir dir;
+  PtyProcess door(InGameDir(dir, {"QORKENO.CFG", "/L"}));  // no time faking: it would outlive the hang-up itself
+  ReachMenu(door);
+  if (HasFailure()) return;
+  ASSERT_TRUE(dir.Exists("QORKENO.USE"));
+  door.HangUp();
+  const auto code = door.WaitForExit(20000);
+  ASSERT_TRUE(code.has_value()) << "the door waits on after its terminal has gone";
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -159,6 +159,18 @@ inline bool WaitUntil(PtyProcess& door, RemoteCaller& caller, const std::functio
   }
 }
 
+// Waits until the door waits for a key, with the output on both terminals
+// read (see WaitUntilBlockedInPoll).
+inline bool WaitUntilIdle(PtyProcess& door, RemoteCaller& caller, int ms = kDeadlineMs) {
+  return WaitUntilBlockedInPoll(
+      door.pid(),
+      [&] {
+        door.Poll();
+        caller.Pump();
+      },
+      ms);
+}
+
 // Waits for the text on the caller's screen (row 0: anywhere).
 inline bool CallerSees(PtyProcess& door, RemoteCaller& caller, std::string_view text, int row = 0,
                        int ms = kDeadlineMs) {

@@ -34,8 +34,8 @@ bool Press(PtyProcess& door, RemoteCaller& caller, std::string_view key, std::st
 // Brings the caller through detection and the title screen to the menu.
 void ReachMenu(PtyProcess& door, RemoteCaller& caller) {
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
-  caller.Send(" ", &door);
-  ASSERT_TRUE(CallerSees(door, caller, "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+  ASSERT_TRUE(WaitUntilIdle(door, caller)) << "the door does not wait at the menu";
 }
 
 // Quits from the menu without viewing the scores; the close screen's minutes.
@@ -71,8 +71,7 @@ TEST(RemoteCaller, IsDetectedAsAnsiPlaysADayAndLeaves) {
 
   // A day of three games, the computer picking; a money event may take a key,
   // so each key is pressed until it has its effect.
-  caller.Send("p", &door);
-  ASSERT_TRUE(CallerSees(door, caller, "Messages", 8)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, "p", "Messages", 8)) << caller.screen().Text();
   int settled = 0;
   const bool dayOver = WaitUntil(
       door, caller,
@@ -122,8 +121,7 @@ TEST(RemoteCaller, DroppingTheLineMidGameEndsTheRunAndKeepsTheRecords) {
   PtyProcess door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
-  caller.Send("p", &door);
-  ASSERT_TRUE(CallerSees(door, caller, "Messages", 8)) << caller.screen().Text();
+  ASSERT_TRUE(Press(door, caller, "p", "Messages", 8)) << caller.screen().Text();
   const std::string records = dir.Read("KENOUSER.DAT");
   ASSERT_FALSE(records.empty());
   ASSERT_TRUE(dir.Exists("QORKENO.USE"));
@@ -146,8 +144,11 @@ TEST(RemoteCaller, XoffThatNeverEndsStillEndsWithTheLine) {
   PtyProcess door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
+  // The help file, then XOFF at once, sent when the door waits at the menu so
+  // that neither is thrown away as type-ahead.
+  ASSERT_TRUE(WaitUntilIdle(door, caller));
   const std::size_t shown = caller.output().size();
-  caller.Send("i\x13", &door);  // the help file, then XOFF at once
+  caller.Send("i\x13", &door);
   // The door takes the key (its log says so) and then sends nothing, without
   // spinning, for as long as the caller's terminal holds it.
   ASSERT_TRUE(WaitUntil(door, caller, [&] { return dir.Read("QORKENO.1").find("viewed instructions") != std::string::npos; }));
@@ -230,12 +231,15 @@ TEST(RemoteCaller, OnStandardInputAndOutput) {
   PtyProcess caller(options);  // its terminal is the caller's
   ASSERT_TRUE(caller.WaitForText("Press a key to continue", 23, 20000)) << caller.screen().Text();
   EXPECT_EQ(caller.Row(25), "") << "a status line reached the caller";
-  caller.Send(" ");
-  ASSERT_TRUE(caller.WaitForText("Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
-  caller.Send("q");
-  ASSERT_TRUE(caller.WaitForText("Quit Now? [Y]es / [N]o", 21));
-  caller.Send("y");
-  ASSERT_TRUE(caller.WaitForText("Would You Like To View The Scores?", 23));
+  // Keys typed ahead of a prompt are thrown away: each is sent once the door
+  // waits for it.
+  const auto press = [&](std::string_view key, std::string_view text, int row) {
+    return caller.WaitUntilIdle() && (caller.Send(key), caller.WaitForText(text, row));
+  };
+  ASSERT_TRUE(press(" ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+  ASSERT_TRUE(press("q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
+  ASSERT_TRUE(press("y", "Would You Like To View The Scores?", 23)) << caller.screen().Text();
+  ASSERT_TRUE(caller.WaitUntilIdle());
   caller.Send("n");
   const auto code = caller.WaitForExit();
   ASSERT_TRUE(code.has_value());

@@ -48,16 +48,23 @@ inline void ReachMenu(PtyProcess& door, const std::string& name = "Jane Doe") {
   LogOn(door, name);
   if (testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
+  ASSERT_TRUE(door.WaitUntilIdle());
   door.Send(" ");
   ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
+  // The menu is whole and the door waits for its key: a key sent now counts.
+  ASSERT_TRUE(door.WaitUntilIdle()) << "the door does not wait at the menu";
 }
 
 // The caller quits from the main menu: Q, Yes, and No to the scores.
 inline void QuitFromMenu(PtyProcess& door) {
+  // Keys typed ahead of a prompt are thrown away: each goes when the door waits.
+  ASSERT_TRUE(door.WaitUntilIdle());
   door.Send("q");
   ASSERT_TRUE(door.WaitForText("Quit Now?", 21)) << door.screen().Text();
+  ASSERT_TRUE(door.WaitUntilIdle());
   door.Send("y");
   ASSERT_TRUE(door.WaitForText("Would You Like To View The Scores?", 23)) << door.screen().Text();
+  ASSERT_TRUE(door.WaitUntilIdle());
   door.Send("n");
 }
 

@@ -60,6 +60,12 @@ bool CarrierLost() { return !CarrierDetect(); }
 
 bool InputWaiting() { return platform::LocalKeyPending() || (Remote() && ByteWaiting()); }
 
+// In a local session the caller sits at the sysop's terminal: when it hangs
+// up or its input ends, no key can come again and the call is over, as when
+// a remote caller's carrier drops. Waiting out the idle guard instead would
+// hold the door (and in single-node mode the game) for minutes.
+bool LocalCallerGone() { return !Remote() && (platform::KeyboardEnded() || platform::HangupReceived()); }
+
 }  // namespace
 
 std::uint8_t ReadKey() {
@@ -69,7 +75,7 @@ std::uint8_t ReadKey() {
     DrawStatusLine(false);
     int minutesShown = MinutesOn();
     int idlePeriods = 0;
-    if (Remote() && CarrierLost()) EndCall(kCarrierLost, false);
+    if ((Remote() && CarrierLost()) || (LocalCallerGone() && !InputWaiting())) EndCall(kCarrierLost, false);
 
     while (!InputWaiting()) {
       const long now = platform::SecondsOfDay();
@@ -100,7 +106,7 @@ std::uint8_t ReadKey() {
       // A caller who drops during the wait ends the call now, instead of
       // holding the door (and in single-node mode the game) until the idle
       // guard runs out.
-      if (Remote() && CarrierLost() && !InputWaiting()) EndCall(kCarrierLost, false);
+      if (((Remote() && CarrierLost()) || LocalCallerGone()) && !InputWaiting()) EndCall(kCarrierLost, false);
     }
 
     if (platform::LocalKeyPending()) {
