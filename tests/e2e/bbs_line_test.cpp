@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/remote_caller.h"
+#include "e2e/session_steps.h"
 #include "platform/cp437.h"
 
 namespace e2e {
@@ -267,26 +269,7 @@ class Caller {
   bool echoAccepted_ = false;
 };
 
-// Waits until `done` holds, reading the door's terminal (or standard error)
-// and the caller's line; false at the deadline, or when the door has ended
-// and `done` still fails.
-bool WaitUntil(Door& door, Caller& caller, const std::function<bool()>& done, int ms = kDeadlineMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    door.Poll();
-    caller.Pump();
-    if (done()) return true;
-    if (!door.running()) {
-      caller.Pump();
-      return done();
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
-    pollfd fds[2] = {{door.fd(), POLLIN, 0}, {caller.fd(), POLLIN, 0}};
-    poll(fds, 2, static_cast<int>(std::min<long long>(left, 20)));
-  }
-}
+int OutputFd(const Door& door) { return door.fd(); }
 
 bool Sees(Door& door, Caller& caller, std::string_view text, int row = 0, int ms = kDeadlineMs) {
   return WaitUntil(door, caller, [&] { return caller.screen().Contains(text, row); }, ms);
@@ -313,11 +296,7 @@ std::optional<int> WaitForExit(Door& door, Caller& caller) {
 
 // The demo game directory with three games a day and the help file above.
 void PrepareGameDir(const GameDir& dir) {
-  std::string config = dir.Read("QORKENO.CFG");
-  const std::size_t at = config.find("\r\n10\r\n");
-  ASSERT_NE(at, std::string::npos) << config;
-  config.replace(at, 6, "\r\n3\r\n");
-  dir.Write("QORKENO.CFG", config);
+  ThreeGamesADay(dir);
   dir.Write("QORKENO.HLP", kHelp);
 }
 

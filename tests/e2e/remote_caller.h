@@ -137,10 +137,14 @@ class RemoteCaller {
   bool answer_ = true;
 };
 
-// Waits until `done` holds, reading both of the door's terminals; false at
-// the deadline or when the door has ended and `done` still fails.
-inline bool WaitUntil(PtyProcess& door, RemoteCaller& caller, const std::function<bool()>& done,
-                      int ms = kDeadlineMs) {
+// The descriptor that tells when the door has written something.
+inline int OutputFd(const PtyProcess& door) { return door.masterFd(); }
+
+// Waits until `done` holds, reading what the door writes (its terminal, or
+// whatever `DoorT` watches) and the caller's line; false at the deadline or
+// when the door has ended and `done` still fails.
+template <class DoorT, class CallerT>
+bool WaitUntil(DoorT& door, CallerT& caller, const std::function<bool()>& done, int ms = kDeadlineMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     door.Poll();
@@ -154,7 +158,7 @@ inline bool WaitUntil(PtyProcess& door, RemoteCaller& caller, const std::functio
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
-    pollfd fds[2] = {{door.masterFd(), POLLIN, 0}, {caller.fd(), POLLIN, 0}};
+    pollfd fds[2] = {{OutputFd(door), POLLIN, 0}, {caller.fd(), POLLIN, 0}};
     poll(fds, 2, static_cast<int>(std::min<long long>(left, 20)));
   }
 }
