@@ -276,8 +276,9 @@ TEST(GameDay, ComputerPicksAndHandMarkedSpotsArePaidByTheTable) {
   // After the last game the money field shows the day's result.
   ASSERT_TRUE(door.WaitForText("Would You Like To View The Scores?", 23)) << door.screen().Text();
   EXPECT_EQ(MoneyField(door.screen()), expected);
+  const Screen last = door.screen();
   for (int n = 1; n <= 80; ++n) {
-    const Cell& c = BoardCell(door.screen(), n);
+    const Cell& c = BoardCell(last, n);
     EXPECT_TRUE(c.fg == 9 && c.bg == 0) << n << " keeps a mark";
   }
   door.Send("n");
