@@ -52,9 +52,25 @@ bool keepHeadless = false;
 termios emergencySaved{};
 volatile std::sig_atomic_t emergencyArmed = 0;
 
+// Set when the terminal's window changes size (SIGWINCH): the terminal may
+// have moved or dropped what it showed, so the next PresentScreen draws the
+// whole picture again. The signal also wakes a wait in poll(), which then
+// presents the screen.
+volatile std::sig_atomic_t resized = 0;
+
+void OnResize(int) { resized = 1; }
+
+void WatchWindowSize() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnResize;
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
 const bool registered = OnReset([] {
   Terminal = TerminalRecord{};
   emergencyArmed = 0;
+  resized = 0;
   keepHeadless = true;
 });
 
@@ -144,6 +160,7 @@ void OpenSysopTerminal(bool allowed) {
   Terminal.open = true;
   Terminal.suspended = false;
   Terminal.lost = false;
+  WatchWindowSize();
   TakeTerminal();
   UseKeysFrom(kIn);
   PresentScreen();
@@ -153,6 +170,10 @@ bool HasSysopTerminal() { return Terminal.open; }
 
 void PresentScreen() {
   if (!Terminal.open || Terminal.suspended || Terminal.lost) return;
+  if (resized != 0) {
+    resized = 0;
+    TakeTerminal();
+  }
   std::string out;
   RenderChanges(Terminal.shown, Screen, out);
   out.append(std::min(Screen.bells, kMaxBells), '\a');

@@ -15,7 +15,8 @@ void OpenSysopTerminal(bool allowed);
 bool HasSysopTerminal();
 
 // Draws what changed on the local screen since the last time, and rings the
-// bells written to it meanwhile.
+// bells written to it meanwhile. After the terminal's window has changed size
+// it draws the whole picture again.
 void PresentScreen();
 
 // Puts the terminal back in the mode it had, showing the last picture with the

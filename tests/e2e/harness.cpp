@@ -552,6 +552,17 @@ void TmuxSession::Type(std::string_view text) { Tmux({"send-keys", "-t", "qk", "
 
 void TmuxSession::Key(std::string_view keyName) { Tmux({"send-keys", "-t", "qk", std::string(keyName)}); }
 
+bool TmuxSession::Resize(int cols, int rows) {
+  Tmux({"resize-window", "-t", "qk", "-x", std::to_string(cols), "-y", std::to_string(rows)});
+  const std::string size = std::to_string(cols) + "x" + std::to_string(rows) + "\n";
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMs);
+  while (Tmux({"display-message", "-p", "-t", "qk", "#{pane_width}x#{pane_height}"}) != size) {
+    if (Remaining(deadline) == 0) return false;
+    poll(nullptr, 0, 20);
+  }
+  return true;
+}
+
 std::vector<std::string> TmuxSession::Capture() const {
   std::vector<std::string> rows;
   std::istringstream in(Tmux({"capture-pane", "-p", "-t", "qk"}));

@@ -172,6 +172,9 @@ class TmuxSession {
 
   void Type(std::string_view text);    // literal text (send-keys -l)
   void Key(std::string_view keyName);  // a tmux key name: Enter, F9, Home...
+  // Sets the window's size, as when the sysop drags it; false when the pane
+  // has not taken that size by the deadline.
+  bool Resize(int cols, int rows);
 
   std::vector<std::string> Capture() const;  // capture-pane -p: 25 rows
   std::string Row(int row) const;            // one row of Capture()

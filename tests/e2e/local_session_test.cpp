@@ -2,6 +2,10 @@
 // /L` in the demo game directory, on a terminal of 80 x 25.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "e2e/harness.h"
 #include "e2e/session_steps.h"
 
@@ -144,6 +148,42 @@ TEST(SingleNodeLock, SecondSessionIsRefusedWithExitCodeOne) {
   ExpectNormalEnd(first);
   if (HasFatalFailure()) return;
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+}
+
+// The sysop's window shrinks and grows back: the terminal has lost part of
+// the picture, and the door draws it whole again.
+TEST(LocalScreen, WindowResizedIsDrawnWholeAgain) {
+  GameDir dir;
+  TmuxSession tmux(LocalSession(dir));
+  ASSERT_TRUE(tmux.WaitForText("Please enter your name:"));
+  tmux.Type("Jane Doe");
+  tmux.Key("Enter");
+  ASSERT_TRUE(tmux.WaitForText("Press a key to continue", 23)) << testing::PrintToString(tmux.Capture());
+  tmux.Type(" ");
+  ASSERT_TRUE(tmux.WaitForText("Please Choose P, H, I, or Q", 18)) << testing::PrintToString(tmux.Capture());
+  const std::vector<std::string> menu = tmux.Capture();
+
+  // Each picture is waited for up to the deadline, looked at every 50 ms.
+  const auto waitFor = [&](const std::function<bool()>& seen) {
+    for (int tries = 0; tries < kDeadlineMs / 50; ++tries) {
+      if (seen()) return true;
+      tmux.WaitForText("\x01", 0, 50);
+    }
+    return seen();
+  };
+  ASSERT_TRUE(tmux.Resize(40, 10));
+  ASSERT_TRUE(tmux.Resize(kCols, kRows));
+  EXPECT_TRUE(waitFor([&] { return tmux.Capture() == menu; }))
+      << testing::PrintToString(tmux.Capture()) << testing::PrintToString(menu);
+
+  tmux.Type("q");
+  ASSERT_TRUE(tmux.WaitForText("Quit Now? [Y]es / [N]o", 21));
+  tmux.Type("y");
+  ASSERT_TRUE(tmux.WaitForText("Would You Like To View The Scores?", 23));
+  tmux.Type("n");
+  const auto code = tmux.WaitForExit();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
 }
 
 // The sysop's terminal goes away mid-session (a closed window, a dropped
