@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,6 +34,10 @@ constexpr std::string_view kReleaseTerminal = "\x1b[0m\x1b[?7h\x1b[?25h";
 // and a fresh line below the picture.
 constexpr char kEmergencyReset[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
 
+// Shown instead of the picture while the window is smaller than the screen:
+// the picture cannot fit, and drawn anyway it would only be garbled.
+constexpr std::string_view kTooSmall = "QOR Keno needs a window\r\nof at least 80 x 25.\r\nPlease make it larger.";
+
 // At most this many BEL characters at a time; more would only be noise.
 constexpr unsigned kMaxBells = 3;
 
@@ -40,6 +45,7 @@ struct TerminalRecord {
   bool open = false;
   bool suspended = false;
   bool lost = false;  // writing failed: the terminal is gone
+  bool tooSmall = false;  // the window cannot hold the screen: the notice stands instead
   termios saved{};
   TerminalPicture shown;
   unsigned long bytesWritten = 0;
@@ -120,6 +126,22 @@ void TakeTerminal() {
   Terminal.shown = TerminalPicture{};
 }
 
+// The window is known to be smaller than the screen. A terminal that does
+// not tell its size is taken to be big enough.
+bool WindowTooSmall() {
+  winsize ws{};
+  if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  return ws.ws_col < kScreenCols || ws.ws_row < kScreenRows;
+}
+
+// Clears the terminal for a fresh picture; in a window too small for it, the
+// notice saying so goes up instead, until the window is big enough.
+void Redraw() {
+  Terminal.tooSmall = WindowTooSmall();
+  TakeTerminal();
+  if (Terminal.tooSmall) WriteTerminal(kTooSmall);
+}
+
 // Shows the last picture and hands the terminal back in its own mode.
 void ReleaseTerminal() {
   PresentScreen();
@@ -161,7 +183,7 @@ void OpenSysopTerminal(bool allowed) {
   Terminal.suspended = false;
   Terminal.lost = false;
   WatchWindowSize();
-  TakeTerminal();
+  Redraw();
   UseKeysFrom(kIn);
   PresentScreen();
 }
@@ -172,7 +194,11 @@ void PresentScreen() {
   if (!Terminal.open || Terminal.suspended || Terminal.lost) return;
   if (resized != 0) {
     resized = 0;
-    TakeTerminal();
+    Redraw();
+  }
+  if (Terminal.tooSmall) {
+    Screen.bells = 0;
+    return;
   }
   std::string out;
   RenderChanges(Terminal.shown, Screen, out);
@@ -209,7 +235,7 @@ void ResumeSysopTerminal() {
   emergencyArmed = 1;
   EnterRawMode();
   Terminal.suspended = false;
-  TakeTerminal();
+  Redraw();
   PresentScreen();
 }
 

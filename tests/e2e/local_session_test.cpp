@@ -150,9 +150,10 @@ TEST(SingleNodeLock, SecondSessionIsRefusedWithExitCodeOne) {
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 
-// The sysop's window shrinks and grows back: the terminal has lost part of
-// the picture, and the door draws it whole again.
-TEST(LocalScreen, WindowResizedIsDrawnWholeAgain) {
+// The sysop's window shrinks and grows back: while it is too small for the
+// screen the door says so; once it is big enough again the door draws the
+// whole picture, which the terminal had lost part of.
+TEST(LocalScreen, SmallWindowGetsANoticeAndTheWholePictureAfter) {
   GameDir dir;
   TmuxSession tmux(LocalSession(dir));
   ASSERT_TRUE(tmux.WaitForText("Please enter your name:"));
@@ -172,6 +173,8 @@ TEST(LocalScreen, WindowResizedIsDrawnWholeAgain) {
     return seen();
   };
   ASSERT_TRUE(tmux.Resize(40, 10));
+  EXPECT_TRUE(waitFor([&] { return tmux.Row(2) == "of at least 80 x 25."; })) << testing::PrintToString(tmux.Capture());
+  EXPECT_EQ(tmux.Row(1), "QOR Keno needs a window");
   ASSERT_TRUE(tmux.Resize(kCols, kRows));
   EXPECT_TRUE(waitFor([&] { return tmux.Capture() == menu; }))
       << testing::PrintToString(tmux.Capture()) << testing::PrintToString(menu);
