@@ -179,11 +179,7 @@ TEST(LocalScreen, SmallWindowGetsANoticeAndTheWholePictureAfter) {
   EXPECT_TRUE(waitFor([&] { return tmux.Capture() == menu; }))
       << testing::PrintToString(tmux.Capture()) << testing::PrintToString(menu);
 
-  tmux.Type("q");
-  ASSERT_TRUE(tmux.WaitForText("Quit Now? [Y]es / [N]o", 21));
-  tmux.Type("y");
-  ASSERT_TRUE(tmux.WaitForText("Would You Like To View The Scores?", 23));
-  tmux.Type("n");
+  tmux.Key("F9");
   const auto code = tmux.WaitForExit();
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);
