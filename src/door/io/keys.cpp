@@ -66,6 +66,11 @@ bool InputWaiting() { return platform::LocalKeyPending() || (Remote() && ByteWai
 // hold the door (and in single-node mode the game) for minutes.
 bool LocalCallerGone() { return !Remote() && (platform::KeyboardEnded() || platform::HangupReceived()); }
 
+// No key is left to read and none can come: the carrier is lost, or the local
+// caller's terminal is gone. Looking for input first reads the keyboard's end
+// (or the line's hang-up) that woke the wait, even before its signal arrives.
+bool NothingLeftAndCallerGone() { return !InputWaiting() && ((Remote() && CarrierLost()) || LocalCallerGone()); }
+
 }  // namespace
 
 std::uint8_t ReadKey() {
@@ -75,7 +80,7 @@ std::uint8_t ReadKey() {
     DrawStatusLine(false);
     int minutesShown = MinutesOn();
     int idlePeriods = 0;
-    if ((Remote() && CarrierLost()) || (LocalCallerGone() && !InputWaiting())) EndCall(kCarrierLost, false);
+    if ((Remote() && CarrierLost()) || NothingLeftAndCallerGone()) EndCall(kCarrierLost, false);
 
     while (!InputWaiting()) {
       const long now = platform::SecondsOfDay();
@@ -106,7 +111,7 @@ std::uint8_t ReadKey() {
       // A caller who drops during the wait ends the call now, instead of
       // holding the door (and in single-node mode the game) until the idle
       // guard runs out.
-      if (((Remote() && CarrierLost()) || LocalCallerGone()) && !InputWaiting()) EndCall(kCarrierLost, false);
+      if (NothingLeftAndCallerGone()) EndCall(kCarrierLost, false);
     }
 
     if (platform::LocalKeyPending()) {
