@@ -89,8 +89,6 @@ constexpr auto kRow23 = "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀�
 
 constexpr std::string_view kGridColours =
     "FFrggggrggggrggggrggggrggggrggggrggggrggggrFF cF~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~KK";
-constexpr std::string_view kNumbersColours =
-    "FFg bb g bb g bb g bb g bb g bb g bb g bb gFF cF~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~KK";
 
 const std::array<PictureRow, kRows> kPicture = {{
     {kRow1,  "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF   rrrrrrrbrbrbrrrrbrbrbrbrrrrrrr  "},
