@@ -61,12 +61,8 @@ class Door {
   Door(const RunOptions& options, int in, int out) {
     int err[2];
     if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> argv;
-    if (!options.fakeDate.empty()) argv = {"faketime", options.fakeDate};
-    argv.push_back(BinaryPath());
-    argv.insert(argv.end(), options.args.begin(), options.args.end());
-    const char* asan = getenv("ASAN_OPTIONS");
-    const std::string asanOptions = std::string(asan && *asan ? asan : "") + ":verify_asan_link_order=0";
+    std::vector<std::string> argv = ProgramArgv(options);
+    const auto env = ProgramEnv(options);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -75,8 +71,7 @@ class Door {
       dup2(err[1], STDERR_FILENO);
       setsid();  // no controlling terminal
       if (chdir(options.directory.c_str()) != 0) _exit(126);
-      setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-      for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> args;
       for (auto& arg : argv) args.push_back(arg.data());
       args.push_back(nullptr);
@@ -93,6 +88,7 @@ class Door {
     if (pid_ > 0 && !code_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
+      ForgetFakeClock(pid_);
     }
     if (err_ >= 0) close(err_);
   }
@@ -112,8 +108,10 @@ class Door {
     char buffer[1024];
     for (ssize_t n; err_ >= 0 && (n = read(err_, buffer, sizeof buffer)) > 0;) stderr_.append(buffer, static_cast<std::size_t>(n));
     int status = 0;
-    if (!code_ && waitpid(pid_, &status, WNOHANG) == pid_)
+    if (!code_ && waitpid(pid_, &status, WNOHANG) == pid_) {
       code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      ForgetFakeClock(pid_);
+    }
   }
   int fd() const { return sysop_ != nullptr ? sysop_->masterFd() : err_; }
   std::optional<int> code() { return sysop_ != nullptr ? sysop_->WaitForExit(0) : code_; }

@@ -106,22 +106,26 @@ std::string ShellQuote(std::string_view word) {
   return out + "'";
 }
 
-// The program's command line: faketime first when a date is asked for.
+}  // namespace
+
 std::vector<std::string> ProgramArgv(const RunOptions& options) {
   std::vector<std::string> argv;
-  if (!options.fakeDate.empty()) {
-    argv = {"faketime", options.fakeDate};
-  }
   argv.push_back(options.program.empty() ? BinaryPath() : options.program);
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   return argv;
 }
 
-// Environment additions: the test's own, TERM, and for faketime (which is
-// preloaded) permission for the sanitizer runtime not to come first.
+// Environment additions: the test's own and, for a fixed date, libfaketime
+// preloaded into the program itself with its clock starting at that date and
+// running on, with permission for the sanitizer runtime not to come first.
+// (The faketime command would start the program as its child; a killed run
+// leaves that command's shared-memory names behind, and a later run that
+// happens to get the same process number then fails to start.)
 std::vector<std::pair<std::string, std::string>> ProgramEnv(const RunOptions& options) {
   std::vector<std::pair<std::string, std::string>> env;
   if (!options.fakeDate.empty()) {
+    env.emplace_back("LD_PRELOAD", "/usr/$LIB/faketime/libfaketime.so.1");
+    env.emplace_back("FAKETIME", "@" + options.fakeDate);
     const char* asan = getenv("ASAN_OPTIONS");
     std::string value = asan && *asan ? std::string(asan) + ":" : "";
     env.emplace_back("ASAN_OPTIONS", value + "verify_asan_link_order=0");
@@ -130,7 +134,11 @@ std::vector<std::pair<std::string, std::string>> ProgramEnv(const RunOptions& op
   return env;
 }
 
-}  // namespace
+void ForgetFakeClock(pid_t pid) {
+  std::error_code ignored;
+  fs::remove("/dev/shm/faketime_shm_" + std::to_string(pid), ignored);
+  fs::remove("/dev/shm/sem.faketime_sem_" + std::to_string(pid), ignored);
+}
 
 std::string BinaryPath() { return QORKENO_BINARY; }
 std::string SourceDir() { return QORKENO_SOURCE_DIR; }
@@ -315,6 +323,7 @@ void PtyProcess::Reap(bool block) {
   int status = 0;
   pid_t done = waitpid(pid_, &status, block ? 0 : WNOHANG);
   if (done != pid_) return;
+  ForgetFakeClock(pid_);
   exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

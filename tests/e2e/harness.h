@@ -59,7 +59,7 @@ struct GameDir {
 struct RunOptions {
   std::vector<std::string> args;  // after the program name
   std::string directory;          // working directory (the game directory)
-  std::string fakeDate;           // e.g. "1994-03-07 09:05:09": run under faketime
+  std::string fakeDate;           // e.g. "1994-03-07 09:05:09": the clock starts there (libfaketime)
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool stderrToPipe = false;      // PtyProcess: standard error apart from the terminal
   std::string program;            // the binary to run (an installed one); empty: BinaryPath()
@@ -67,6 +67,15 @@ struct RunOptions {
 
 // Options to run the program in a game directory with these arguments.
 RunOptions InGameDir(const GameDir& dir, std::vector<std::string> args);
+
+// The command line and the additions to the environment that run the program
+// as the options say (a fixed date through libfaketime).
+std::vector<std::string> ProgramArgv(const RunOptions& options);
+std::vector<std::pair<std::string, std::string>> ProgramEnv(const RunOptions& options);
+
+// After the program run as pid has ended: removes the shared-memory names
+// libfaketime made for it, which it leaves behind.
+void ForgetFakeClock(pid_t pid);
 
 // One screen cell: its glyph in UTF-8 and its colours as PC colours
 // (foreground 0-15, background 0-7, blink for a background of 8-15).

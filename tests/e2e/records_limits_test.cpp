@@ -1,6 +1,6 @@
 // The play limits as a caller meets them: make-up days late in the month,
 // the limit screen and the busted screen. Each run is a local session under
-// faketime in a copy of the demo game directory (10 games a day, 5 extra
+// libfaketime's clock in a copy of the demo game directory (10 games a day, 5 extra
 // days after the 20th).
 #include <gtest/gtest.h>
 

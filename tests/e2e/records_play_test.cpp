@@ -1,6 +1,6 @@
 // The game remembers: the files a first run creates, a day of play in the
 // caller's record and in the bulletins, and the maintenance of a new day and
-// of a new month. Each run is a local session under faketime in a copy of the
+// of a new month. Each run is a local session with the clock set by libfaketime in a copy of the
 // demo game directory.
 #include <gtest/gtest.h>
 

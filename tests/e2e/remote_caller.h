@@ -45,7 +45,7 @@ class RemoteCaller {
   int fd() const { return master_; }
 
   // Options to start the door in `dir` for this caller on COM1 (the demo
-  // DOOR.SYS names COM1 at 38400 bit/s), under faketime at `date`.
+  // DOOR.SYS names COM1 at 38400 bit/s), with the clock set by libfaketime at `date`.
   RunOptions DoorOptions(const GameDir& dir, const char* date) const {
     RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
     options.fakeDate = date;

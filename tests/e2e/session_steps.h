@@ -21,7 +21,7 @@ namespace e2e {
 inline constexpr const char* kSessionDate = "1994-03-07 09:05:09";
 
 // A local session as the README starts it, `qorkeno QORKENO.CFG /L` in the
-// game directory, under faketime at `date`.
+// game directory, with the clock set by libfaketime at `date`.
 inline RunOptions LocalSession(const GameDir& dir, const std::string& date = kSessionDate) {
   RunOptions options = InGameDir(dir, {"QORKENO.CFG", "/L"});
   options.fakeDate = date;
