@@ -294,8 +294,8 @@ PtyProcess::PtyProcess(const RunOptions& options) {
 
 PtyProcess::~PtyProcess() {
   if (running() && pid_ > 0) {
-    // The whole process group: the program may run under a starter process
-    // (the time-faking tool) that would otherwise leave it behind.
+    // The whole process group: the program and whatever it started (the
+    // sysop's shell, say), which would otherwise be left behind.
     kill(-pid_, SIGKILL);
     Reap(true);
   }
@@ -467,21 +467,8 @@ std::string RunCommand(const std::vector<std::string>& argv, int* status) {
   return text;
 }
 
-// The program itself under a process that started it and waits for it (the
-// time-faking tool runs the program as its child): the newest descendant
-// without children of its own.
-pid_t Innermost(pid_t pid) {
-  for (;;) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    pid_t child = 0, last = 0;
-    while (in >> child) last = child;
-    if (last == 0) return pid;
-    pid = last;
-  }
-}
-
 double ProcessCpuMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(Innermost(pid)) + "/stat");
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::size_t close = stat.rfind(')');  // the command name may hold blanks
   if (close == std::string::npos) return -1;
@@ -499,7 +486,7 @@ namespace {
 // The process is blocked in poll() or ppoll() now (/proc/<pid>/syscall names
 // the system call a blocked process is in; "running" when it is not blocked).
 bool BlockedInPoll(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(Innermost(pid)) + "/syscall");
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   if (!(in >> number)) return false;
 #ifdef SYS_poll

@@ -203,15 +203,10 @@ class TmuxSession {
 // Runs a command (no shell) and returns its standard output; status in *status.
 std::string RunCommand(const std::vector<std::string>& argv, int* status = nullptr);
 
-// The program run as pid, or under pid (the time-faking tool starts the
-// program as its child): the newest descendant without children of its own.
-pid_t Innermost(pid_t pid);
-
-// CPU time (user + system) of the program run as or under pid, in
-// milliseconds, or -1.
+// CPU time (user + system) of a running process in milliseconds, or -1.
 double ProcessCpuMs(pid_t pid);
 
-// Waits until the program run as or under pid sits blocked in poll() (its key
+// Waits until the program run as pid sits blocked in poll() (its key
 // waits block there), seen twice in a row 20 ms apart, calling `read` meanwhile
 // to take its output; false at the deadline. A key sent after this is read by
 // the wait the program is in, not thrown away as type-ahead before it.

@@ -12,17 +12,22 @@
 namespace e2e {
 namespace {
 
+// Types the caller's name at the first prompt in tmux and waits for the title
+// screen.
+void LogOnInTmux(TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.WaitForText("Please enter your name:"));
+  tmux.Type("Jane Doe");
+  tmux.Key("Enter");
+  ASSERT_TRUE(tmux.WaitForText("Press a key to continue", 23)) << testing::PrintToString(tmux.Capture());
+}
+
 // The README's play path in tmux, as a sysop sees it: name, title, menu with
 // the status line, the help file page by page, quit, closing screen, code 0.
 TEST(ReadmePlayPath, MenuHelpAndQuitInTmux) {
   GameDir dir;
   TmuxSession tmux(LocalSession(dir));
-
-  ASSERT_TRUE(tmux.WaitForText("Please enter your name:"));
-  tmux.Type("Jane Doe");
-  tmux.Key("Enter");
-
-  ASSERT_TRUE(tmux.WaitForText("Press a key to continue", 23)) << testing::PrintToString(tmux.Capture());
+  LogOnInTmux(tmux);
+  if (HasFatalFailure()) return;
   EXPECT_NE(tmux.Row(11).find("QOR Keno v1.0"), std::string::npos);
   tmux.Type(" ");
 
@@ -156,10 +161,8 @@ TEST(SingleNodeLock, SecondSessionIsRefusedWithExitCodeOne) {
 TEST(LocalScreen, SmallWindowGetsANoticeAndTheWholePictureAfter) {
   GameDir dir;
   TmuxSession tmux(LocalSession(dir));
-  ASSERT_TRUE(tmux.WaitForText("Please enter your name:"));
-  tmux.Type("Jane Doe");
-  tmux.Key("Enter");
-  ASSERT_TRUE(tmux.WaitForText("Press a key to continue", 23)) << testing::PrintToString(tmux.Capture());
+  LogOnInTmux(tmux);
+  if (HasFatalFailure()) return;
   tmux.Type(" ");
   ASSERT_TRUE(tmux.WaitForText("Please Choose P, H, I, or Q", 18)) << testing::PrintToString(tmux.Capture());
   const std::vector<std::string> menu = tmux.Capture();

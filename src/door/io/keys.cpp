@@ -60,16 +60,13 @@ bool CarrierLost() { return !CarrierDetect(); }
 
 bool InputWaiting() { return platform::LocalKeyPending() || (Remote() && ByteWaiting()); }
 
-// In a local session the caller sits at the sysop's terminal: when it hangs
-// up or its input ends, no key can come again and the call is over, as when
-// a remote caller's carrier drops. Waiting out the idle guard instead would
-// hold the door (and in single-node mode the game) for minutes.
-bool LocalCallerGone() { return !Remote() && (platform::KeyboardEnded() || platform::HangupReceived()); }
-
-// No key is left to read and none can come: the carrier is lost, or the local
-// caller's terminal is gone. Looking for input first reads the keyboard's end
-// (or the line's hang-up) that woke the wait, even before its signal arrives.
-bool NothingLeftAndCallerGone() { return !InputWaiting() && ((Remote() && CarrierLost()) || LocalCallerGone()); }
+// No key can come again: the carrier is lost or, in a local session where
+// the caller sits at the sysop's terminal, that terminal has hung up or its
+// input has ended. Waiting out the idle guard instead would hold the door (and
+// in single-node mode the game) for minutes.
+bool CallerGone() {
+  return Remote() ? CarrierLost() : platform::KeyboardEnded() || platform::HangupReceived();
+}
 
 }  // namespace
 
@@ -80,9 +77,13 @@ std::uint8_t ReadKey() {
     DrawStatusLine(false);
     int minutesShown = MinutesOn();
     int idlePeriods = 0;
-    if ((Remote() && CarrierLost()) || NothingLeftAndCallerGone()) EndCall(kCarrierLost, false);
+    if (Remote() && CarrierLost()) EndCall(kCarrierLost, false);
 
     while (!InputWaiting()) {
+      // Nothing is left to read (looking for it took in the end or hang-up
+      // that woke the last wait, even before its signal came): a caller who
+      // has gone ends the call now.
+      if (CallerGone()) EndCall(kCarrierLost, false);
       const long now = platform::SecondsOfDay();
       const long idle = SecondsSince(lastActivity, now);
       if (idle > kIdlePeriod) {
@@ -108,10 +109,6 @@ std::uint8_t ReadKey() {
       const int carrierCheck = Remote() ? platform::LineCarrierCheckMs() : -1;
       if (carrierCheck >= 0) ms = std::min(ms, carrierCheck);
       platform::WaitForInput(ms);
-      // A caller who drops during the wait ends the call now, instead of
-      // holding the door (and in single-node mode the game) until the idle
-      // guard runs out.
-      if (NothingLeftAndCallerGone()) EndCall(kCarrierLost, false);
     }
 
     if (platform::LocalKeyPending()) {
