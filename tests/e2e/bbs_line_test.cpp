@@ -269,22 +269,7 @@ class Caller {
 
 int OutputFd(const Door& door) { return door.fd(); }
 
-bool Sees(Door& door, Caller& caller, std::string_view text, int row = 0, int ms = kDeadlineMs) {
-  return WaitUntil(door, caller, [&] { return caller.screen().Contains(text, row); }, ms);
-}
-
-// Presses a key until `text` shows: keys typed ahead of a prompt are thrown
-// away, and a money event takes the key that ends it.
-bool Press(Door& door, Caller& caller, std::string_view key, std::string_view text, int row) {
-  return WaitUntil(
-      door, caller,
-      [&] {
-        if (caller.screen().Contains(text, row)) return true;
-        caller.Type(key);
-        return WaitUntil(door, caller, [&] { return caller.screen().Contains(text, row); }, 300);
-      },
-      20000);
-}
+void TypeKey(Door&, Caller& caller, std::string_view keys) { caller.Type(keys); }
 
 std::optional<int> WaitForExit(Door& door, Caller& caller) {
   if (!WaitUntil(door, caller, [&] { return !door.running(); })) return std::nullopt;
@@ -316,14 +301,12 @@ std::pair<int, int> SocketPair() {
   return {pair[0], pair[1]};
 }
 
-bool AtSettlement(const Screen& s) { return s.Row(13).find("Press a key to continue") != std::string::npos; }
-
 // The evening of a caller on the 25th: the help file (with its 255), a day of
 // three games with the computer's picks, the make-up calendar (a 255 typed,
 // echoed and rubbed out), then leaving. `doubled` is how the door's 255 looks
 // on the wire.
 void PlayAnEvening(Door& door, Caller& caller, const std::string& doubled) {
-  ASSERT_TRUE(Sees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
+  ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, "i", "Press a key to continue...", 0)) << caller.screen().Text();
   EXPECT_NE(caller.data().find("|\xFF|"), std::string::npos) << "the help file's 255";
@@ -331,20 +314,8 @@ void PlayAnEvening(Door& door, Caller& caller, const std::string& doubled) {
   ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
 
   ASSERT_TRUE(Press(door, caller, "p", "Messages", 8)) << caller.screen().Text();
-  int settled = 0;
-  const bool dayOver = WaitUntil(
-      door, caller,
-      [&] {
-        const Screen s = caller.screen();
-        if (s.Contains("Would You Like To Play Make Up Days?", 23)) return true;
-        const bool settlement = AtSettlement(s);
-        caller.Type(settlement ? "x" : "c");
-        WaitUntil(door, caller, [&] { return AtSettlement(caller.screen()) != settlement; }, 2000);
-        if (settlement && !AtSettlement(caller.screen())) ++settled;
-        return false;
-      },
-      60000);
-  ASSERT_TRUE(dayOver) << caller.screen().Text();
+  const int settled = PlayComputerPicksUntil(door, caller, "Would You Like To Play Make Up Days?");
+  ASSERT_NE(settled, -1) << caller.screen().Text();
   EXPECT_EQ(settled, 3);
 
   ASSERT_TRUE(Press(door, caller, "y", "Enter Make Up Day >", 20)) << caller.screen().Text();
@@ -363,7 +334,7 @@ void PlayAnEvening(Door& door, Caller& caller, const std::string& doubled) {
   EXPECT_EQ(count255(caller.wire().substr(wire)), static_cast<long>(doubled.size()));
   // Rubbed out, the line holds only 99: no complaint about the day.
   caller.Type("\b99\r");
-  ASSERT_TRUE(Sees(door, caller, "Would You Like To View The Scores?", 23)) << caller.screen().Text();
+  ASSERT_TRUE(CallerSees(door, caller, "Would You Like To View The Scores?", 23)) << caller.screen().Text();
   EXPECT_EQ(caller.data().find("Invalid day entered!"), std::string::npos);
   ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
 }
@@ -441,9 +412,9 @@ TEST(BbsLine, Utf8CallerSeesTheSameScreens) {
   Door door(sysop);
   Caller caller(callerEnd, Caller::Wire::Telnet, true);
 
-  ASSERT_TRUE(Sees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
+  ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   caller.Type(" ");
-  ASSERT_TRUE(Sees(door, caller, "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
+  ASSERT_TRUE(CallerSees(door, caller, "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
   const auto mirrored = [&] {
     const Screen local = sysop.screen(), remote = caller.screen();
     for (int row = 1; row <= 23; ++row)

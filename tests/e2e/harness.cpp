@@ -588,20 +588,27 @@ Screen TmuxSession::ColourScreen() const {
   return term.Snapshot();
 }
 
-bool TmuxSession::WaitForText(std::string_view text, int row, int ms) const {
+bool TmuxSession::WaitFor(const std::function<bool(const std::vector<std::string>&)>& seen, int ms) const {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    auto rows = Capture();
-    if (row == 0) {
-      for (const auto& r : rows) {
-        if (r.find(text) != std::string::npos) return true;
-      }
-    } else if (row >= 1 && row <= kRows && rows[static_cast<size_t>(row - 1)].find(text) != std::string::npos) {
-      return true;
-    }
+    if (seen(Capture())) return true;
     if (Remaining(deadline) == 0) return false;
     poll(nullptr, 0, std::min(25, Remaining(deadline)));  // look again shortly
   }
+}
+
+bool TmuxSession::WaitForText(std::string_view text, int row, int ms) const {
+  return WaitFor(
+      [&](const std::vector<std::string>& rows) {
+        if (row == 0) {
+          for (const auto& r : rows) {
+            if (r.find(text) != std::string::npos) return true;
+          }
+          return false;
+        }
+        return row >= 1 && row <= kRows && rows[static_cast<size_t>(row - 1)].find(text) != std::string::npos;
+      },
+      ms);
 }
 
 std::optional<int> TmuxSession::WaitForExit(int ms) const {

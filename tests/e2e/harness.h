@@ -190,6 +190,8 @@ class TmuxSession {
   std::string CaptureEscapes() const;        // capture-pane -p -e
   Screen ColourScreen() const;               // CaptureEscapes() through the emulator
 
+  // Waits until the captured rows are as `seen` wants; false at the deadline.
+  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& seen, int ms = kDeadlineMs) const;
   bool WaitForText(std::string_view text, int row = 0, int ms = kDeadlineMs) const;
   std::optional<int> WaitForExit(int ms = kDeadlineMs) const;
 

@@ -2,7 +2,6 @@
 // /L` in the demo game directory, on a terminal of 80 x 25.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,19 +166,13 @@ TEST(LocalScreen, SmallWindowGetsANoticeAndTheWholePictureAfter) {
   ASSERT_TRUE(tmux.WaitForText("Please Choose P, H, I, or Q", 18)) << testing::PrintToString(tmux.Capture());
   const std::vector<std::string> menu = tmux.Capture();
 
-  // Each picture is waited for up to the deadline, looked at every 50 ms.
-  const auto waitFor = [&](const std::function<bool()>& seen) {
-    for (int tries = 0; tries < kDeadlineMs / 50; ++tries) {
-      if (seen()) return true;
-      tmux.WaitForText("\x01", 0, 50);
-    }
-    return seen();
-  };
+  using Rows = std::vector<std::string>;
   ASSERT_TRUE(tmux.Resize(40, 10));
-  EXPECT_TRUE(waitFor([&] { return tmux.Row(2) == "of at least 80 x 25."; })) << testing::PrintToString(tmux.Capture());
+  EXPECT_TRUE(tmux.WaitFor([](const Rows& rows) { return rows.size() > 1 && rows[1] == "of at least 80 x 25."; }))
+      << testing::PrintToString(tmux.Capture());
   EXPECT_EQ(tmux.Row(1), "QOR Keno needs a window");
   ASSERT_TRUE(tmux.Resize(kCols, kRows));
-  EXPECT_TRUE(waitFor([&] { return tmux.Capture() == menu; }))
+  EXPECT_TRUE(tmux.WaitFor([&](const Rows& rows) { return rows == menu; }))
       << testing::PrintToString(tmux.Capture()) << testing::PrintToString(menu);
 
   tmux.Key("F9");

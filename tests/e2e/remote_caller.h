@@ -175,10 +175,61 @@ inline bool WaitUntilIdle(PtyProcess& door, RemoteCaller& caller, int ms = kDead
       ms);
 }
 
+// The caller types keys on the line: on this caller's pseudo-terminal they go
+// as they are. (Other callers give their own TypeKey, found the same way as
+// OutputFd.)
+inline void TypeKey(PtyProcess& door, RemoteCaller& caller, std::string_view keys) { caller.Send(keys, &door); }
+
 // Waits for the text on the caller's screen (row 0: anywhere).
-inline bool CallerSees(PtyProcess& door, RemoteCaller& caller, std::string_view text, int row = 0,
-                       int ms = kDeadlineMs) {
+template <class DoorT, class CallerT>
+bool CallerSees(DoorT& door, CallerT& caller, std::string_view text, int row = 0, int ms = kDeadlineMs) {
   return WaitUntil(door, caller, [&] { return caller.screen().Contains(text, row); }, ms);
+}
+
+// Presses the caller's key until `seen` holds: keys typed ahead of a prompt
+// are thrown away, so a key that came too early is pressed again (and a money
+// event takes the key that ends it).
+template <class DoorT, class CallerT>
+bool Press(DoorT& door, CallerT& caller, std::string_view key, const std::function<bool()>& seen) {
+  return WaitUntil(
+      door, caller,
+      [&] {
+        if (seen()) return true;
+        TypeKey(door, caller, key);
+        return WaitUntil(door, caller, seen, 300);
+      },
+      20000);
+}
+
+// Presses the caller's key until the text shows (row 0: anywhere).
+template <class DoorT, class CallerT>
+bool Press(DoorT& door, CallerT& caller, std::string_view key, std::string_view text, int row) {
+  return Press(door, caller, key, [&] { return caller.screen().Contains(text, row); });
+}
+
+// The settlement of a game: its prompt in the message area.
+inline bool AtSettlement(const Screen& s) { return s.Row(13).find("Press a key to continue") != std::string::npos; }
+
+// Plays the games left today with the computer's picks, from the first board
+// until `endText` shows on row 23: "C" at each board, a key at each
+// settlement, each pressed until it has its effect (a money event may take a
+// key). The number of games settled, or -1 when the end did not come.
+template <class DoorT, class CallerT>
+int PlayComputerPicksUntil(DoorT& door, CallerT& caller, std::string_view endText) {
+  int settled = 0;
+  const bool ended = WaitUntil(
+      door, caller,
+      [&] {
+        const Screen s = caller.screen();
+        if (s.Contains(endText, 23)) return true;
+        const bool settlement = AtSettlement(s);
+        TypeKey(door, caller, settlement ? "x" : "c");
+        WaitUntil(door, caller, [&] { return AtSettlement(caller.screen()) != settlement; }, 2000);
+        if (settlement && !AtSettlement(caller.screen())) ++settled;
+        return false;
+      },
+      60000);
+  return ended ? settled : -1;
 }
 
 // Waits for the door to end, reading both terminals; its exit code.

@@ -14,23 +14,6 @@
 namespace e2e {
 namespace {
 
-// Presses the caller's key until `seen` holds: keys typed ahead of a prompt
-// are thrown away, so a key that came too early is pressed again.
-bool Press(PtyProcess& door, RemoteCaller& caller, std::string_view key, const std::function<bool()>& seen) {
-  return WaitUntil(
-      door, caller,
-      [&] {
-        if (seen()) return true;
-        caller.Send(key, &door);
-        return WaitUntil(door, caller, seen, 300);
-      },
-      20000);
-}
-
-bool Press(PtyProcess& door, RemoteCaller& caller, std::string_view key, std::string_view text, int row) {
-  return Press(door, caller, key, [&] { return caller.screen().Contains(text, row); });
-}
-
 // Brings the caller through detection and the title screen to the menu.
 void ReachMenu(PtyProcess& door, RemoteCaller& caller) {
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
@@ -44,9 +27,6 @@ void QuitFromMenu(PtyProcess& door, RemoteCaller& caller) {
   ASSERT_TRUE(Press(door, caller, "y", "Would You Like To View The Scores?", 23)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
 }
-
-// The settlement of a game: its prompt in the message area.
-bool AtSettlement(const Screen& s) { return s.Row(13).find("Press a key to continue") != std::string::npos; }
 
 TEST(RemoteCaller, IsDetectedAsAnsiPlaysADayAndLeaves) {
   GameDir dir;
@@ -72,20 +52,8 @@ TEST(RemoteCaller, IsDetectedAsAnsiPlaysADayAndLeaves) {
   // A day of three games, the computer picking; a money event may take a key,
   // so each key is pressed until it has its effect.
   ASSERT_TRUE(Press(door, caller, "p", "Messages", 8)) << caller.screen().Text();
-  int settled = 0;
-  const bool dayOver = WaitUntil(
-      door, caller,
-      [&] {
-        const Screen s = caller.screen();
-        if (s.Contains("Would You Like To View The Scores?", 23)) return true;
-        const bool settlement = AtSettlement(s);
-        caller.Send(settlement ? "x" : "c", &door);
-        WaitUntil(door, caller, [&] { return AtSettlement(caller.screen()) != settlement; }, 2000);
-        if (settlement && !AtSettlement(caller.screen())) ++settled;
-        return false;
-      },
-      60000);
-  ASSERT_TRUE(dayOver) << caller.screen().Text();
+  const int settled = PlayComputerPicksUntil(door, caller, "Would You Like To View The Scores?");
+  ASSERT_NE(settled, -1) << caller.screen().Text();
   EXPECT_EQ(settled, 3);
   ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
   const auto code = WaitForRemoteExit(door, caller);
@@ -231,16 +199,10 @@ TEST(RemoteCaller, OnStandardInputAndOutput) {
   PtyProcess caller(options);  // its terminal is the caller's
   ASSERT_TRUE(caller.WaitForText("Press a key to continue", 23, 20000)) << caller.screen().Text();
   EXPECT_EQ(caller.Row(25), "") << "a status line reached the caller";
-  // Keys typed ahead of a prompt are thrown away: each is sent once the door
-  // waits for it.
-  const auto press = [&](std::string_view key, std::string_view text, int row) {
-    return caller.WaitUntilIdle() && (caller.Send(key), caller.WaitForText(text, row));
-  };
-  ASSERT_TRUE(press(" ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
-  ASSERT_TRUE(press("q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
-  ASSERT_TRUE(press("y", "Would You Like To View The Scores?", 23)) << caller.screen().Text();
-  ASSERT_TRUE(caller.WaitUntilIdle());
-  caller.Send("n");
+  PastTitleToMenu(caller);
+  if (HasFailure()) return;
+  QuitFromMenu(caller);
+  if (HasFailure()) return;
   const auto code = caller.WaitForExit();
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0);

@@ -43,10 +43,8 @@ inline void LogOn(PtyProcess& door, const std::string& name = "Jane Doe") {
   door.Send(name + "\r");
 }
 
-// Logs on and goes on past the title screen to the main menu.
-inline void ReachMenu(PtyProcess& door, const std::string& name = "Jane Doe") {
-  LogOn(door, name);
-  if (testing::Test::HasFatalFailure()) return;
+// From the title screen on to the main menu.
+inline void PastTitleToMenu(PtyProcess& door) {
   ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
   ASSERT_TRUE(door.WaitUntilIdle());
   door.Send(" ");
@@ -55,12 +53,19 @@ inline void ReachMenu(PtyProcess& door, const std::string& name = "Jane Doe") {
   ASSERT_TRUE(door.WaitUntilIdle()) << "the door does not wait at the menu";
 }
 
+// Logs on and goes on past the title screen to the main menu.
+inline void ReachMenu(PtyProcess& door, const std::string& name = "Jane Doe") {
+  LogOn(door, name);
+  if (testing::Test::HasFatalFailure()) return;
+  PastTitleToMenu(door);
+}
+
 // The caller quits from the main menu: Q, Yes, and No to the scores.
 inline void QuitFromMenu(PtyProcess& door) {
   // Keys typed ahead of a prompt are thrown away: each goes when the door waits.
   ASSERT_TRUE(door.WaitUntilIdle());
   door.Send("q");
-  ASSERT_TRUE(door.WaitForText("Quit Now?", 21)) << door.screen().Text();
+  ASSERT_TRUE(door.WaitForText("Quit Now? [Y]es / [N]o", 21)) << door.screen().Text();
   ASSERT_TRUE(door.WaitUntilIdle());
   door.Send("y");
   ASSERT_TRUE(door.WaitForText("Would You Like To View The Scores?", 23)) << door.screen().Text();
