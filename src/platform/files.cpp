@@ -272,32 +272,30 @@ std::string ReadFront(DosFile& f, std::size_t n) {
   return bytes;
 }
 
-// A lock file created as ClaimLockFile says: written and locked under a
-// temporary name, then given its own. false when a file has the name.
-bool CreateHeldLockFile(DosFile& f, const std::string& path, std::string_view content) {
+// Creates the new file `path` holding `content`: written and flushed under a
+// temporary name, locked first when it is to be `held` (a lock file), then
+// given its name, which no other run can take from it meanwhile (see
+// PublishNew). Where the file system cannot do that, or grants no locks, the
+// exclusive create of the DOS design, written in place; a lock file is then
+// locked after its create where locks work, and another run may find the
+// empty file unheld in between and take it over: it then holds the file, and
+// this run finds it held. false when a file has the name.
+bool CreateNew(DosFile& f, const std::string& path, std::string_view content, bool held) {
   DosFile temp;
   if (const int rc = CreateTemporary(ParentOf(path), temp.fd, temp.tempPath); rc != kNoError) RunTimeError(rc);
   temp.path = path;
-  if (LockWholeFile(temp.fd) != WholeLock::Granted) {
-    // No locks on this file system: the exclusive create of the DOS design.
-    AbandonFile(temp);
-    if (!CreateExclusivePath(f, path)) return false;
-    WriteBytes(f, content.data(), content.size());
-    return true;
-  }
+  const bool locks = held && LockWholeFile(temp.fd) == WholeLock::Granted;
   WriteBytes(temp, content.data(), content.size());
-  const int err = PublishNew(temp.tempPath, path);
+  SyncFile(temp);
+  const int err = held && !locks ? ENOTSUP : PublishNew(temp.tempPath, path);
   if (err == EEXIST) {
     AbandonFile(temp);
     return false;
   }
   if (err == ENOTSUP) {
-    // Locks but no way to publish a file whole: create, then lock. Another
-    // run may find the empty file unheld in between and take it over; then
-    // it holds the file and this run finds it held.
     AbandonFile(temp);
     if (!CreateExclusivePath(f, path)) return false;
-    if (LockWholeFile(f.fd) != WholeLock::Granted || !SameFile(f.fd, path)) {
+    if (locks && (LockWholeFile(f.fd) != WholeLock::Granted || !SameFile(f.fd, path))) {
       AbandonFile(f);
       return false;
     }
@@ -306,6 +304,7 @@ bool CreateHeldLockFile(DosFile& f, const std::string& path, std::string_view co
   }
   if (err != 0) Fail(temp, OpenError(path, err));
   temp.tempPath.clear();
+  SyncDirectory(ParentOf(path));
   f = temp;
   return true;
 }
@@ -515,28 +514,7 @@ void OpenForAppend(DosFile& f, std::string_view name) {
 }
 
 bool CreateWhole(DosFile& f, std::string_view name, const void* content, std::size_t n) {
-  const std::string path = ResolvePath(name);
-  DosFile temp;
-  if (const int rc = CreateTemporary(ParentOf(path), temp.fd, temp.tempPath); rc != kNoError) RunTimeError(rc);
-  temp.path = path;
-  WriteBytes(temp, content, n);
-  SyncFile(temp);
-  const int err = PublishNew(temp.tempPath, path);
-  if (err == EEXIST) {
-    AbandonFile(temp);
-    return false;
-  }
-  if (err == ENOTSUP) {
-    AbandonFile(temp);
-    if (!CreateExclusivePath(f, path)) return false;
-    WriteBytes(f, content, n);
-    return true;
-  }
-  if (err != 0) Fail(temp, OpenError(path, err));
-  temp.tempPath.clear();
-  SyncDirectory(ParentOf(path));
-  f = temp;
-  return true;
+  return CreateNew(f, ResolvePath(name), std::string_view(static_cast<const char*>(content), n), false);
 }
 
 void RemoveOwnFile(DosFile& f) {
@@ -555,7 +533,7 @@ LockFileClaim ClaimLockFile(DosFile& f, std::string_view name, std::string_view 
     DosFile held;
     const int rc = OpenPath(held, path, O_RDWR);
     if (rc == dos::FileNotFound) {
-      if (CreateHeldLockFile(f, path, content)) return LockFileClaim::Created;
+      if (CreateNew(f, path, content, true)) return LockFileClaim::Created;
       continue;  // another run created it first
     }
     if (rc == dos::AccessDenied && OpenPath(held, path, O_RDONLY) == kNoError) {

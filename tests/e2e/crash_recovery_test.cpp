@@ -41,14 +41,8 @@ TEST(CrashRecovery, KilledDoorLeavesNoLockThatKeepsCallersOut) {
   PtyProcess first(LocalSession(dir));
   ReachMenu(first);
   if (HasFailure()) return;
-
-  PtyProcess second(LocalSession(dir));
-  LogOn(second, "Bob Smith");
+  ExpectSecondCallerRefused(dir);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(second.WaitForText("Jane Doe is currently playing the game.", 4)) << second.screen().Text();
-  const auto refused = second.WaitForExit();
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(*refused, 1);
 
   kill(first.pid(), SIGKILL);
   ASSERT_TRUE(first.WaitForExit().has_value());

@@ -16,13 +16,11 @@
 
 namespace {
 
+using fuzzing::Require;
+
 char arg0[] = "qorkeno";
 char arg1[] = "QORKENO.CFG";
 char* argv[] = {arg0, arg1, nullptr};
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 }  // namespace
 

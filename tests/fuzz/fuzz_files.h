@@ -1,8 +1,9 @@
 // What the fuzz targets that read files share: a scratch directory as the
 // current directory (the game directory), made once and removed at the end,
 // files written from the fuzzer's bytes, the lowest free descriptor, to tell
-// that a run has left a file open, and the files a run that ended left open
-// closed, as the system closes them at a program's end.
+// that a run has left a file open, the files a run that ended left open
+// closed, as the system closes them at a program's end, and the check of a
+// target's rules.
 #pragma once
 
 #include <dirent.h>
@@ -62,6 +63,11 @@ inline std::string Padded(const std::uint8_t* data, std::size_t size, bool pad, 
 inline std::string Get(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A run that breaks a rule of the target stops the fuzzer.
+inline void Require(bool condition) {
+  if (!condition) std::abort();
 }
 
 // The lowest free descriptor: it grows when a run leaves a file open.

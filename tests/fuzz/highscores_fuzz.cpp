@@ -24,13 +24,7 @@
 #include "session/config.h"
 #include "session/state.h"
 
-namespace {
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzzing::Require;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::EnterScratchDirectory("highscores-fuzz");

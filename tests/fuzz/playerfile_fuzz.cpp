@@ -25,6 +25,8 @@
 
 namespace {
 
+using fuzzing::Require;
+
 constexpr std::size_t kSize = players::kPlayerRecordSize;
 
 players::PlayerRecord RecordAt(const std::string& bytes, std::size_t n) {
@@ -35,10 +37,6 @@ std::string Encoded(const players::PlayerRecord& rec) {
   unsigned char bytes[kSize];
   players::EncodePlayer(rec, bytes);
   return std::string(reinterpret_cast<const char*>(bytes), kSize);
-}
-
-void Require(bool condition) {
-  if (!condition) std::abort();
 }
 
 }  // namespace
