@@ -276,7 +276,7 @@ std::string ReadFront(DosFile& f, std::size_t n) {
 // temporary name, locked first when it is to be `held` (a lock file), then
 // given its name, which no other run can take from it meanwhile (see
 // PublishNew). Where the file system cannot do that, or grants no locks, the
-// exclusive create of the DOS design, written in place; a lock file is then
+// exclusive create the DOS original made, written in place; a lock file is then
 // locked after its create where locks work, and another run may find the
 // empty file unheld in between and take it over: it then holds the file, and
 // this run finds it held. false when a file has the name.
