@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/program.h"
@@ -191,6 +192,125 @@ bool SetRangeLock(DosFile& f, short type, std::int64_t offset, std::int64_t leng
   lock.l_len = static_cast<off_t>(length);
   return ::fcntl(f.fd, F_OFD_SETLK, &lock) == 0;
 }
+
+// The exclusive create of `path` (O_EXCL): false when an entry has the name.
+bool CreateExclusivePath(DosFile& f, const std::string& path) {
+  const int rc = OpenPath(f, path, O_RDWR | O_CREAT | O_EXCL);
+  if (rc == kNoError) return true;
+  if (EntryExists(path)) return false;
+  RunTimeError(rc);
+}
+
+// Whether the open file `fd` is the file that `path` names now.
+bool SameFile(int fd, const std::string& path) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+// Gives the temporary file `tempPath` the name `path` when no entry has that
+// name yet, in one step: a hard link, which never replaces an entry (also on
+// network file systems), or where the file system has no hard links a rename
+// that may not replace. Returns 0, EEXIST when the name is taken, ENOTSUP
+// when neither can be done here, or the errno of another failure. The
+// temporary name is gone after a success.
+int PublishNew(const std::string& tempPath, const std::string& path) {
+  if (::link(tempPath.c_str(), path.c_str()) == 0) {
+    ::unlink(tempPath.c_str());
+    return 0;
+  }
+  int err = errno;
+  if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS) return err;
+  if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  err = errno;
+  if (err == EINVAL || err == EPERM || err == EOPNOTSUPP || err == ENOSYS) return ENOTSUP;
+  return err;
+}
+
+enum class WholeLock { Granted, Refused, Unsupported };
+
+// Takes the write lock on the whole of an open file, without waiting.
+WholeLock LockWholeFile(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return WholeLock::Granted;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) return WholeLock::Refused;
+    return WholeLock::Unsupported;  // no such locks here (ENOLCK, EINVAL, EOPNOTSUPP)
+  }
+}
+
+// Whether another open file holds a lock on any part of a file open for
+// reading only (it cannot take a write lock itself). A file system without
+// such locks cannot tell: true.
+bool LockedByAnother(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return true;
+  return lock.l_type != F_UNLCK;
+}
+
+// The first n bytes of an open file (fewer when it is shorter); a failed
+// read ends the run with error 100, the file closed.
+std::string ReadFront(DosFile& f, std::size_t n) {
+  std::string bytes(n, '\0');
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(f.fd, bytes.data() + got, n - got, static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      AbandonFile(f);
+      RunTimeError(TransferError(errno, dos::DiskReadError));
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// Creates the new file `path` holding `content`: written and flushed under a
+// temporary name, locked first when it is to be `held` (a lock file), then
+// given its name, which no other run can take from it meanwhile (see
+// PublishNew). Where the file system cannot do that, or grants no locks, the
+// exclusive create the DOS original made, written in place; a lock file is then
+// locked after its create where locks work, and another run may find the
+// empty file unheld in between and take it over: it then holds the file, and
+// this run finds it held. false when a file has the name.
+bool CreateNew(DosFile& f, const std::string& path, std::string_view content, bool held) {
+  DosFile temp;
+  if (const int rc = CreateTemporary(ParentOf(path), temp.fd, temp.tempPath); rc != kNoError) RunTimeError(rc);
+  temp.path = path;
+  const bool locks = held && LockWholeFile(temp.fd) == WholeLock::Granted;
+  WriteBytes(temp, content.data(), content.size());
+  SyncFile(temp);
+  const int err = held && !locks ? ENOTSUP : PublishNew(temp.tempPath, path);
+  if (err == EEXIST) {
+    AbandonFile(temp);
+    return false;
+  }
+  if (err == ENOTSUP) {
+    AbandonFile(temp);
+    if (!CreateExclusivePath(f, path)) return false;
+    if (locks && (LockWholeFile(f.fd) != WholeLock::Granted || !SameFile(f.fd, path))) {
+      AbandonFile(f);
+      return false;
+    }
+    WriteBytes(f, content.data(), content.size());
+    return true;
+  }
+  if (err != 0) Fail(temp, OpenError(path, err));
+  temp.tempPath.clear();
+  SyncDirectory(ParentOf(path));
+  f = temp;
+  return true;
+}
+
+// A claim goes round again only when the file came or went meanwhile.
+constexpr int kClaimRounds = 100;
 
 }  // namespace
 
@@ -393,12 +513,55 @@ void OpenForAppend(DosFile& f, std::string_view name) {
   if (const int rc = TryOpenForAppend(f, name)) RunTimeError(rc);
 }
 
-bool CreateExclusive(DosFile& f, std::string_view name) {
-  const std::string path = ResolvePath(name);
-  const int rc = OpenPath(f, path, O_RDWR | O_CREAT | O_EXCL);
-  if (rc == kNoError) return true;
-  if (EntryExists(path)) return false;
-  RunTimeError(rc);
+bool CreateWhole(DosFile& f, std::string_view name, const void* content, std::size_t n) {
+  return CreateNew(f, ResolvePath(name), std::string_view(static_cast<const char*>(content), n), false);
+}
+
+void RemoveOwnFile(DosFile& f) {
+  if (f.fd < 0) return;
+  const std::string path = f.path;
+  // Removed before it is closed: while the lock is held, no other run can
+  // take this file for one left behind.
+  const int err = SameFile(f.fd, path) && ::unlink(path.c_str()) != 0 ? errno : 0;
+  AbandonFile(f);
+  if (err != 0) RunTimeError(OpenError(path, err));
+}
+
+LockFileClaim ClaimLockFile(DosFile& f, std::string_view name, std::string_view content, std::string& found) {
+  for (int round = 0; round < kClaimRounds; ++round) {
+    const std::string path = ResolvePath(name);
+    DosFile held;
+    const int rc = OpenPath(held, path, O_RDWR);
+    if (rc == dos::FileNotFound) {
+      if (CreateNew(f, path, content, true)) return LockFileClaim::Created;
+      continue;  // another run created it first
+    }
+    if (rc == dos::AccessDenied && OpenPath(held, path, O_RDONLY) == kNoError) {
+      found = ReadFront(held, content.size());
+      const bool live = LockedByAnother(held.fd);
+      AbandonFile(held);
+      if (live) return LockFileClaim::Held;
+      RunTimeError(dos::AccessDenied);  // left behind, but this run may not rewrite it
+    }
+    if (rc != kNoError) RunTimeError(rc);
+    const WholeLock lock = LockWholeFile(held.fd);
+    if (lock == WholeLock::Granted && !SameFile(held.fd, path)) {
+      AbandonFile(held);  // its holder removed it just now
+      continue;
+    }
+    found = ReadFront(held, content.size());
+    if (lock != WholeLock::Granted) {
+      AbandonFile(held);
+      return LockFileClaim::Held;
+    }
+    // Held from here on: should the rewrite fail, the run's end removes it.
+    f = held;
+    WriteAt(f, 0, content.data(), content.size());
+    if (::ftruncate(f.fd, static_cast<off_t>(content.size())) != 0)
+      RunTimeError(DosErrorFromErrno(errno, dos::DiskWriteError));
+    return LockFileClaim::TakenOver;
+  }
+  RunTimeError(dos::AccessDenied);
 }
 
 std::size_t ReadBytes(DosFile& f, void* buffer, std::size_t n) {

@@ -89,8 +89,47 @@ void OpenFile(DosFile& f, std::string_view name, std::uint8_t openMode);
 void CreateFile(DosFile& f, std::string_view name);             // truncates
 void CreateReplacing(DosFile& f, std::string_view name);        // atomic on close
 void OpenForAppend(DosFile& f, std::string_view name);          // creates when missing
-// Creates the file only when it does not exist yet (O_EXCL); false when it does.
-bool CreateExclusive(DosFile& f, std::string_view name);
+// Creates the file whole, or not at all: `content` is written to a temporary
+// file beside it and flushed to the disk, and only then takes the name, and
+// only while no file has it (a hard link, which never replaces an entry, or a
+// rename that may not replace where the file system has no hard links). f is
+// then open on it for reading and writing. false (f closed) when a file of
+// that name exists. A failed write (a full disk) leaves no file behind. On a
+// file system that can do neither, the file is created exclusively and
+// written in place.
+bool CreateWhole(DosFile& f, std::string_view name, const void* content, std::size_t n);
+// Removes the name of f's file if the name still belongs to that file (it
+// has not been removed and replaced by another meanwhile), then closes f,
+// dropping any lock held through it. A failed removal ends the run with its
+// error number, after f is closed.
+void RemoveOwnFile(DosFile& f);
+
+// A lock file: a file that names its holder, held for as long as the holder's
+// run lasts through an operating-system lock on the whole file (an
+// open-file-description write lock). The system drops that lock when the
+// process ends, however it ends (a crash, SIGKILL, an out-of-memory kill), so
+// a lock file that nobody holds was left by a run that is gone.
+enum class LockFileClaim {
+  Created,    // there was none: it now exists, holds `content` and is held
+  TakenOver,  // it existed but nobody held it: it now holds `content` and is held
+  Held,       // another run holds it
+};
+
+// Claims the lock file `name` through f, which stays open while it is held
+// (it is not inherited by programs the run starts). `found` gets the first
+// content.size() bytes the file held when it was held by another or taken
+// over (fewer when it was shorter).
+//
+// A new file appears under its name already whole and held, so no other run
+// can take it for one left behind; of several runs that find one abandoned
+// file at the same moment exactly one takes it over. A file this run may read
+// but not write is Held when someone holds it, and ends the run with error 5
+// when nobody does (it cannot be taken over). Where the file system grants no
+// such locks, a file that exists counts as held (nobody can tell whether its
+// holder is gone) and a new one is created exclusively. Ends the run with the
+// error number on failure (5 for a directory of that name, or a file that
+// cannot be read).
+LockFileClaim ClaimLockFile(DosFile& f, std::string_view name, std::string_view content, std::string& found);
 
 // Reads up to n bytes at the current position; returns how many (0 at end).
 std::size_t ReadBytes(DosFile& f, void* buffer, std::size_t n);

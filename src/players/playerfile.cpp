@@ -34,14 +34,16 @@ const bool registered = platform::OnReset([] {
 });
 
 constexpr std::int64_t kRecordSize = kPlayerRecordSize;
-// A refused record lock is asked again at once, up to this many times in a row.
-constexpr int kMaxLockRefusals = 100000;
-// The header lock may be held by another node for a whole search or
-// maintenance pass: it is waited for with short pauses, within a bound.
-constexpr unsigned kHeaderRetryMs = 5;
+// A refused lock is waited for by time: asked again after pauses that grow
+// from 1 ms to kLongestPauseMs, until the deadline. Another node holds a
+// record only for its write (or a block of them for a maintenance step), the
+// header for a whole search or maintenance pass.
+constexpr std::int64_t kRecordWaitMs = 10000;
 constexpr std::int64_t kHeaderWaitMs = 30000;
-// A file another node has just created may not hold its header yet.
-constexpr std::int64_t kNewFileWaitMs = 2000;
+constexpr unsigned kLongestPauseMs = 50;
+// Opening goes round again only when another node created or removed the
+// file meanwhile.
+constexpr int kOpenRounds = 100;
 // The search reads this many records at a time; the maintenance passes read,
 // lock and write this many (a lock that other nodes may wait for is held
 // only for a short read and write).
@@ -67,20 +69,33 @@ bool MultiNode() { return session::SessionState.MultiNode; }
 
 std::int64_t RecordsInFile() { return platform::FileSize(playerFile) / kRecordSize; }
 
-// The record lock of WritePlayer: asked again at once while refused; the run
-// ends after too many refusals in a row.
-void LockOrFail(std::int32_t n, std::int32_t count = 1) {
-  int refusals = 0;
-  while (!LockRecords(playerFile, n, count))
-    if (++refusals > kMaxLockRefusals)
-      session::FatalError("Error trying to lock user record number: " + support::LongToText(n));
+// Makes a lock request until it is granted, or `waitMs` has passed (false).
+// The pauses between requests let the node that holds the lock go on; a
+// SIGTERM meanwhile ends the run at once.
+template <typename Request>
+bool WaitFor(Request request, std::int64_t waitMs) {
+  const std::int64_t start = platform::MonotonicMs();
+  unsigned pause = 1;
+  while (!request()) {
+    platform::CheckTerminate();
+    const std::int64_t waited = platform::MonotonicMs() - start;
+    if (waited >= waitMs) return false;
+    platform::Sleep(static_cast<unsigned>(std::min<std::int64_t>(pause, waitMs - waited)));
+    pause = std::min(2 * pause, kLongestPauseMs);
+  }
+  return true;
+}
+
+// The record lock of WritePlayer, waited for; the run ends with the error box
+// when it is not granted within the deadline.
+void LockOrFail(std::int32_t n, std::int32_t count = 1, std::int64_t waitMs = kRecordWaitMs) {
+  if (!WaitFor([&] { return LockRecords(playerFile, n, count); }, waitMs))
+    session::FatalError("Error trying to lock user record number: " + support::LongToText(n));
 }
 
 void UnlockOrFail(std::int32_t n, std::int32_t count = 1) {
-  int refusals = 0;
-  while (!UnlockRecords(playerFile, n, count))
-    if (++refusals > kMaxLockRefusals)
-      session::FatalError("Error trying to unlock user record number: " + support::LongToText(n));
+  if (!WaitFor([&] { return UnlockRecords(playerFile, n, count); }, kRecordWaitMs))
+    session::FatalError("Error trying to unlock user record number: " + support::LongToText(n));
 }
 
 // Reads records [first, first + count) into `block`.
@@ -142,19 +157,34 @@ PlayerRecord HeaderRecord() {
   return header;
 }
 
-// Opens an existing file and reads its header. A file that another node has
-// only just created may not hold its header yet: in multi-node mode it is
-// given a moment to receive it before the read fails on the short file.
-void OpenExisting() {
-  platform::OpenFile(playerFile, kPlayerFileName, platform::openmode::ReadWriteDenyNone);
-  if (MultiNode()) {
-    const std::int64_t start = platform::MonotonicMs();
-    while (platform::FileSize(playerFile) < kRecordSize && platform::MonotonicMs() - start < kNewFileWaitMs)
-      platform::Sleep(kHeaderRetryMs);
-  }
+// Creates the file whole, holding the header record; false when another
+// node has just created it.
+bool CreateNew() {
+  Player = HeaderRecord();
   unsigned char bytes[kPlayerRecordSize];
-  platform::ReadAt(playerFile, 0, bytes, sizeof bytes);  // shorter than a record: error 100
+  EncodePlayer(Player, bytes);
+  return platform::CreateWhole(playerFile, kPlayerFileName, bytes, sizeof bytes);
+}
+
+// Reads the header of the open file. A file is never seen before its header
+// is whole, so one shorter than a record is damaged: error 100.
+void ReadHeader() {
+  unsigned char bytes[kPlayerRecordSize];
+  platform::ReadAt(playerFile, 0, bytes, sizeof bytes);
   Player = DecodePlayer(bytes);
+}
+
+// An empty file, as an earlier version left when the disk was full at the
+// first run, holds no players: it is removed, to be created anew. Of several
+// nodes that find it, the one that gets its header lock first removes it; the
+// others then find it gone (or another file under its name) and leave it.
+// Closes the file.
+void RemoveEmpty() {
+  if (MultiNode()) LockOrFail(0, 1, kHeaderWaitMs);
+  if (platform::FileSize(playerFile) == 0)
+    platform::RemoveOwnFile(playerFile);  // also drops the lock
+  else
+    platform::CloseFile(playerFile);
 }
 
 }  // namespace
@@ -205,19 +235,20 @@ void SetStartingValues(PlayerRecord& rec) {
   for (int d = 1; d <= 31; ++d) rec.days[d] = DaySlot{games, 0};
 }
 
+// The file appears whole or not at all. A node that finds it created by
+// another node meanwhile opens it instead of replacing the players it may
+// already hold.
 void OpenPlayerFile() {
-  if (platform::FileFound(kPlayerFileName)) {
-    OpenExisting();
-    return;
+  for (int round = 0; round < kOpenRounds; ++round) {
+    if (!platform::FileFound(kPlayerFileName) && CreateNew()) return;
+    platform::OpenFile(playerFile, kPlayerFileName, platform::openmode::ReadWriteDenyNone);
+    if (platform::FileSize(playerFile) > 0) {
+      ReadHeader();
+      return;
+    }
+    RemoveEmpty();
   }
-  // The create is exclusive: a node that finds the file created by another
-  // node meanwhile opens it instead of truncating the players it may hold.
-  if (!platform::CreateExclusive(playerFile, kPlayerFileName)) {
-    OpenExisting();
-    return;
-  }
-  Player = HeaderRecord();
-  WritePlayer(0);
+  platform::RunTimeError(platform::dos::AccessDenied);
 }
 
 void FindPlayer(std::string_view first, std::string_view last) {
@@ -318,13 +349,9 @@ void ClosePlayerFile() { platform::CloseFile(playerFile); }
 void LockPlayerHeader() {
   if (!MultiNode()) return;
   if (headerLockDepth++ > 0) return;
-  const std::int64_t start = platform::MonotonicMs();
-  while (!LockRecords(playerFile, 0, 1)) {
-    if (platform::MonotonicMs() - start >= kHeaderWaitMs) {
-      headerLockDepth = 0;
-      session::FatalError("Error trying to lock user record number: 0");
-    }
-    platform::Sleep(kHeaderRetryMs);
+  if (!WaitFor([] { return LockRecords(playerFile, 0, 1); }, kHeaderWaitMs)) {
+    headerLockDepth = 0;
+    session::FatalError("Error trying to lock user record number: 0");
   }
 }
 

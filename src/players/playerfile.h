@@ -62,9 +62,9 @@ void ClosePlayerFile();
 
 // The header record's lock, for the maintenance of another module: taken and
 // released in multi-node mode only (nothing is done in single-node mode). A
-// refused request is asked again every few milliseconds for up to 30 seconds,
-// then the run ends with the lock error for record 0. Nested calls hold it
-// until the outermost release.
+// refused request is waited for up to 30 seconds (a record's own lock up to
+// 10 seconds), then the run ends with the lock error for record 0. Nested
+// calls hold it until the outermost release.
 void LockPlayerHeader();
 void UnlockPlayerHeader();
 

@@ -1,7 +1,6 @@
 #include "session/exits.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "door/io/output.h"
@@ -24,11 +23,12 @@ constexpr const char* kLockFile = "QORKENO.USE";
 constexpr std::size_t kLockRecordSize = 41;
 constexpr std::size_t kLockNameSize = 40;
 
-// This run created the lock file and must remove it at its end; a run that
-// never took the lock leaves the file of the caller who holds it alone.
-bool lockHeld = false;
+// The lock file while this run holds it (closed otherwise): removed at the
+// run's end. A run that never took the lock leaves the file of the caller who
+// holds it alone.
+platform::DosFile lockFile;
 
-const bool registered = platform::OnReset([] { lockHeld = false; });
+const bool registered = platform::OnReset([] { platform::AbandonFile(lockFile); });
 
 struct ErrorEntry {
   int number;
@@ -109,6 +109,15 @@ std::string Centered(std::string_view text) { return support::FitCenter(text, 79
   platform::EndProgram(1);
 }
 
+// The holder's name in a lock record: its length byte, cut to the name
+// field and to the bytes there are (a file may be short or empty).
+std::string HolderName(std::string_view record) {
+  if (record.empty()) return "";
+  const std::size_t length = std::min({static_cast<std::size_t>(static_cast<unsigned char>(record[0])), kLockNameSize,
+                                       record.size() - 1});
+  return std::string(record.substr(1, length));
+}
+
 }  // namespace
 
 std::string_view ErrorText(int number) {
@@ -121,34 +130,22 @@ void CheckFileSharing() {
   if (!platform::RecordLockingWorks()) FatalError("DOS Share must be installed for Multi-User Mode");
 }
 
-void TakeLock() {
-  for (;;) {
-    // The create is exclusive, so of two nodes starting at the same moment
-    // only one can take the lock.
-    platform::DosFile lock;
-    if (platform::CreateExclusive(lock, kLockFile)) {
-      lockHeld = true;
-      unsigned char record[kLockRecordSize] = {};
-      const std::string& name = door::DoorSession.UserName;
-      const std::size_t length = std::min(name.size(), kLockNameSize);
-      record[0] = static_cast<unsigned char>(length);
-      std::memcpy(record + 1, name.data(), length);
-      platform::WriteBytes(lock, record, sizeof record);
-      platform::CloseFile(lock);
-      return;
-    }
-    platform::DosFile held;
-    const int err = platform::TryOpen(held, kLockFile, platform::openmode::ReadOnlyDenyNone);
-    if (err == platform::dos::FileNotFound) continue;  // released meanwhile: try again
-    if (err != 0) platform::RunTimeError(err);
-    // The holder may still be writing its name: take what is there.
-    unsigned char record[kLockRecordSize] = {};
-    const std::size_t got = platform::ReadBytes(held, record, sizeof record);
-    platform::CloseFile(held);
-    std::size_t length = got > 0 ? record[0] : 0;
-    length = std::min({length, kLockNameSize, got > 0 ? got - 1 : 0});
-    RefuseLocked(std::string(reinterpret_cast<const char*>(record + 1), length));
+LockTaken TakeLock() {
+  std::string record(kLockRecordSize, '\0');
+  const std::string& name = door::DoorSession.UserName;
+  const std::size_t length = std::min(name.size(), kLockNameSize);
+  record[0] = static_cast<char>(length);
+  record.replace(1, length, name.substr(0, length));
+  std::string found;
+  switch (platform::ClaimLockFile(lockFile, kLockFile, record, found)) {
+    case platform::LockFileClaim::Created:
+      return {};
+    case platform::LockFileClaim::TakenOver:
+      return {true, HolderName(found)};
+    case platform::LockFileClaim::Held:
+      break;
   }
+  RefuseLocked(HolderName(found));
 }
 
 void RefuseNoAnsi() {
@@ -205,10 +202,7 @@ void ExitHandler() {
     // Without a sysop terminal the report goes where the BBS keeps its log.
     if (!platform::HasSysopTerminal()) platform::ConsoleMessage(first + "\n" + second + "\n");
   }
-  if (lockHeld) {
-    lockHeld = false;
-    if (platform::FileFound(kLockFile)) platform::EraseFile(kLockFile);
-  }
+  platform::RemoveOwnFile(lockFile);
 }
 
 }  // namespace session

@@ -1,14 +1,29 @@
 // How a run is refused or ends badly: the single-player lock, the DOS
 // file-sharing check of multi-node mode, the no-ANSI refusal, the ERROR box,
 // and the exit handler that reports run-time errors and removes the lock.
+//
+// The lock file holds its holder's name, and the holder's run also holds an
+// operating-system lock on it (see platform::ClaimLockFile): a file that no
+// run holds was left by a run that ended without removing it (killed, a
+// crash, a power cut), and the next caller takes it over.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace session {
 
+// What TakeLock found: a free game, or a lock file that no run held any more
+// (its run had ended without removing it), which this run has taken over.
+struct LockTaken {
+  bool takenOver = false;
+  std::string formerHolder;  // the name the abandoned file held
+};
+
 void CheckFileSharing();
-void TakeLock();
+// Single-node mode: holds QORKENO.USE for this run, or refuses the caller
+// (exit code 1) while another run holds it.
+LockTaken TakeLock();
 [[noreturn]] void RefuseNoAnsi();
 [[noreturn]] void FatalError(std::string_view message);
 void ReturningMessage();

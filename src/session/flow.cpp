@@ -34,6 +34,18 @@ std::string LoggedName() { return support::CapitalizeWords(door::DoorSession.Use
 // Today's day of the month, from characters 4-5 of the date text.
 int TodayDay() { return support::TextToInt(SessionState.TodayText.substr(3, 2)); }
 
+// The log's note that this run took over a lock file left behind, naming the
+// caller it was left by (a name from a broken file may hold any byte: those
+// that would break the log's line become blanks).
+std::string TakeOverText(std::string_view formerHolder) {
+  std::string name(formerHolder);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < ' ') c = ' ';
+  name = support::TrimChar('B', ' ', name);
+  const std::string text = "Stale lock QORKENO.USE taken over";
+  return name.empty() ? text : text + " (left by " + support::CapitalizeWords(name) + ")";
+}
+
 void BlankRow23() { PrintAt(1, 23, 15, 0, support::RepeatChar(79, ' ')); }
 
 }  // namespace
@@ -65,7 +77,7 @@ void StartSession() {
   scores::LoadHighScores();
   SessionState.Jackpot = scores::HighScores.jackpot;
 
-  if (!SessionState.MultiNode) TakeLock();
+  const LockTaken lock = SessionState.MultiNode ? LockTaken{} : TakeLock();
 
   // Both queries are always made, RIPscrip first.
   SessionState.RipDetected = door::io::DetectRip();
@@ -85,6 +97,7 @@ void StartSession() {
 
   TitleScreen();
   LogLine(false, support::RepeatChar(63, '-'));
+  if (lock.takenOver) LogLine(true, TakeOverText(lock.formerHolder));
   LogLine(true, "User " + LoggedName() + " entered QOR Keno");
 }
 

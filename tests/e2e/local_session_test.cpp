@@ -137,15 +137,8 @@ TEST(SingleNodeLock, SecondSessionIsRefusedWithExitCodeOne) {
   ReachMenu(first);
   if (HasFailure()) return;
   EXPECT_TRUE(dir.Exists("QORKENO.USE"));
-
-  PtyProcess second(LocalSession(dir));
-  LogOn(second, "Bob Smith");
+  ExpectSecondCallerRefused(dir);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(second.WaitForText("Jane Doe is currently playing the game.", 4)) << second.screen().Text();
-  auto refused = second.WaitForExit();
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(*refused, 1);
-  EXPECT_TRUE(dir.Exists("QORKENO.USE"));
 
   QuitFromMenu(first);
   if (HasFatalFailure()) return;

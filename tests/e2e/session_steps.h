@@ -60,6 +60,20 @@ inline void ReachMenu(PtyProcess& door, const std::string& name = "Jane Doe") {
   PastTitleToMenu(door);
 }
 
+// While Jane Doe plays in single-node mode, a second caller in the same game
+// directory is told who is playing and is back at the BBS with exit code 1;
+// the lock file stays.
+inline void ExpectSecondCallerRefused(const GameDir& dir) {
+  PtyProcess second(LocalSession(dir));
+  LogOn(second, "Bob Smith");
+  if (testing::Test::HasFatalFailure()) return;
+  EXPECT_TRUE(second.WaitForText("Jane Doe is currently playing the game.", 4)) << second.screen().Text();
+  const auto refused = second.WaitForExit();
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(*refused, 1);
+  EXPECT_TRUE(dir.Exists("QORKENO.USE"));
+}
+
 // The caller quits from the main menu: Q, Yes, and No to the scores.
 inline void QuitFromMenu(PtyProcess& door) {
   // Keys typed ahead of a prompt are thrown away: each goes when the door waits.

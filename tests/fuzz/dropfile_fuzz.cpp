@@ -3,19 +3,16 @@
 // sysop) might have left it. A reader may end the run with its message (a
 // clean end); it must never crash, and it must never leave a file open.
 // DOOR32.SYS may name the caller's line, but only as "fd:N" with N a number.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "door/setup/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "door/setup/startup.h"
+#include "fuzz_files.h"
 #include "platform/console.h"
 #include "platform/program.h"
 #include "platform/testing.h"
@@ -23,24 +20,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fuzzing::Put;
 
-fs::path workDir;
 std::string console;
 char arg0[] = "qorkeno";
 char arg1[] = "KENO.CFG";
 char* argv[] = {arg0, arg1, nullptr};
-
-void Put(const std::string& name, const std::uint8_t* data, std::size_t size) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
-}
-
-// The lowest free descriptor: it grows when a run leaves a file open.
-int LowestFreeFd() {
-  const int fd = ::open("/dev/null", O_RDONLY);
-  ::close(fd);
-  return fd;
-}
 
 struct Format {
   const char* file;
@@ -59,16 +44,8 @@ constexpr std::size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string name = (fs::temp_directory_path() / "dropfile-fuzz-XXXXXX").string();
-  if (::mkdtemp(name.data()) == nullptr) std::abort();
-  workDir = name;
-  fs::current_path(workDir);
+  fuzzing::EnterScratchDirectory("dropfile-fuzz");
   fs::create_directory("DROP");
-  std::atexit([] {
-    std::error_code ignored;
-    fs::current_path("/", ignored);
-    fs::remove_all(workDir, ignored);
-  });
   return 0;
 }
 
@@ -101,13 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   unsetenv("QORKENO_COM1");
-  const int freeFd = LowestFreeFd();
+  const int freeFd = fuzzing::LowestFreeFd();
   try {
     format.reader();
   } catch (const platform::ProgramEnd& end) {
     if (end.code != 0) std::abort();  // every start-up failure ends with exit code 0
   }
-  if (LowestFreeFd() != freeFd) std::abort();  // a file was left open
+  if (fuzzing::LowestFreeFd() != freeFd) std::abort();  // a file was left open
   for (const std::string* text : {&door::DoorSession.UserName, &door::DoorSession.Location,
                                   &door::DoorSession.Phone, &door::DoorSession.Alias, &door::DoorSession.BbsName,
                                   &door::DoorSession.SysopName})

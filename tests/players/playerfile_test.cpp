@@ -1,8 +1,13 @@
 // The player file: its byte layout, finding and creating players, the day of
 // play, the two maintenance passes and the record locks of multi-node mode.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 
 #include "platform/clock.h"
@@ -155,7 +160,7 @@ TEST_F(PlayerFile, TornLastRecordIsNeitherReadNorKept) {
 
 TEST_F(PlayerFile, FileShorterThanOneRecordEndsTheRunWithError100) {
   for (bool multiNode : {false, true})
-    for (std::size_t size : {std::size_t{0}, std::size_t{50}, kSize - 1}) {
+    for (std::size_t size : {std::size_t{1}, std::size_t{50}, kSize - 1}) {
       SCOPED_TRACE(size);
       session::SessionState.MultiNode = multiNode;
       const std::string bytes = HeaderBytes().substr(0, size);
@@ -166,6 +171,47 @@ TEST_F(PlayerFile, FileShorterThanOneRecordEndsTheRunWithError100) {
       EXPECT_EQ(FileBytes(), bytes);
       ClosePlayerFile();
     }
+}
+
+// An empty file, as an earlier version left it when the disk was full at its
+// first run, holds no players: it is a new file.
+TEST_F(PlayerFile, EmptyFileIsANewFile) {
+  for (bool multiNode : {false, true}) {
+    SCOPED_TRACE(multiNode);
+    session::SessionState.MultiNode = multiNode;
+    WriteWholeFile("KENOUSER.DAT", "");
+    OpenPlayerFile();
+    EXPECT_EQ(Player.firstName, "1.0");
+    EXPECT_EQ(FileBytes(), HeaderBytes());
+    LogOn("JOHN SMITH");
+    EXPECT_EQ(CurrentRecordNumber, 1);
+    ClosePlayerFile();
+    EXPECT_EQ(FileBytes().size(), 2 * kSize);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);  // no temporary file left
+    std::filesystem::remove("KENOUSER.DAT");
+  }
+}
+
+// The disk full at the first run (here a limit on the size of files the run
+// may write): the run ends with error 101 and leaves no player file at all,
+// so the next run, with room again, creates it whole.
+TEST_F(PlayerFile, FullDiskAtTheFirstRunLeavesNoFile) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    const rlimit limit{50, 50};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const Ending end = EndingOf([] { OpenPlayerFile(); });
+    _exit(end.runTimeError ? end.code : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 0);
+
+  OpenPlayerFile();
+  EXPECT_EQ(FileBytes(), HeaderBytes());
 }
 
 TEST_F(PlayerFile, DayOfPlayUpdatesTheRecordAsWorkedOut) {
@@ -330,11 +376,107 @@ TEST_F(PlayerFile, RecordLocksCoverExactlyTheRecordAndOnlyInMultiNodeMode) {
   // The last byte of record 1 is part of its region: the write is refused.
   ASSERT_TRUE(platform::LockRange(other.file, 2 * kSize - 1, 1));
   Player.totalMoney = 777;
+  const std::int64_t start = platform::MonotonicMs();
   const Ending end = EndingOf([] { WritePlayer(1); });
   EXPECT_EQ(end.code, 2);
   EXPECT_FALSE(end.runTimeError);
   EXPECT_TRUE(ScreenShows("Error trying to lock user record number: 1"));
   EXPECT_EQ(Decoded(FileBytes(), 1).totalMoney, 666);
+  // Given up only after ten seconds of waiting (on the settable clock).
+  EXPECT_GE(platform::MonotonicMs() - start, 10000);
+}
+
+// Another node (a process of its own) holds a lock for a while, then lets go.
+class HeldLock {
+ public:
+  HeldLock(std::int64_t offset, std::int64_t length, unsigned holdMs) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      OtherNode other;
+      if (!platform::LockRange(other.file, offset, length)) _exit(1);
+      if (write(ready[1], "!", 1) != 1) _exit(1);
+      usleep(holdMs * 1000);
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+  }
+  ~HeldLock() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    EXPECT_EQ(status, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A record or the header held by another node for a tenth of a second or a
+// whole second is waited for: the write (or the search) goes on afterwards.
+TEST_F(PlayerFile, LockHeldForAMomentIsWaitedFor) {
+  OpenPlayerFile();
+  LogOn("JOHN SMITH");
+  session::SessionState.MultiNode = true;
+  platform::UseSystemClock();  // the other node lets go after real time
+  for (unsigned holdMs : {100u, 1000u}) {
+    SCOPED_TRACE(holdMs);
+    std::int64_t start;
+    {
+      HeldLock held(kSize, kSize, holdMs);
+      start = platform::MonotonicMs();
+      Player.totalMoney = static_cast<std::int32_t>(holdMs);
+      WritePlayer(1);
+      EXPECT_GE(platform::MonotonicMs() - start, holdMs * 9 / 10);
+    }
+    EXPECT_EQ(Decoded(FileBytes(), 1).totalMoney, static_cast<std::int32_t>(holdMs));
+    {
+      HeldLock held(0, kSize, holdMs);
+      start = platform::MonotonicMs();
+      LogOn("ANN LEE");
+      EXPECT_GE(platform::MonotonicMs() - start, holdMs * 9 / 10);
+    }
+  }
+  EXPECT_EQ(FileBytes().size(), 3 * kSize);
+}
+
+// SIGTERM while a lock is waited for ends the run at once, like the sysop's
+// end-door key, without writing the record.
+TEST_F(PlayerFile, SigtermDuringALockWaitEndsTheRunAtOnce) {
+  OpenPlayerFile();
+  LogOn("JOHN SMITH");
+  ClosePlayerFile();
+  OtherNode other;
+  ASSERT_TRUE(platform::LockRange(other.file, kSize, kSize));
+  int waiting[2];
+  ASSERT_EQ(pipe(waiting), 0);
+  const pid_t door = fork();
+  if (door == 0) {
+    platform::InstallSignalHandlers();
+    platform::UseSystemClock();
+    session::SessionState.MultiNode = true;
+    OpenPlayerFile();
+    if (write(waiting[1], "!", 1) != 1) _exit(1);
+    Player.totalMoney = 999;
+    const Ending end = EndingOf([] { WritePlayer(1); });
+    _exit(end.code == 0 && !end.runTimeError ? 42 : 1);
+  }
+  close(waiting[1]);
+  char byte;
+  ASSERT_EQ(read(waiting[0], &byte, 1), 1);
+  close(waiting[0]);
+  const auto start = std::chrono::steady_clock::now();
+  kill(door, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(door, &status, 0), door);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // the deadline is 10 s
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 42);
+  EXPECT_EQ(Decoded(FileBytes(), 1).totalMoney, 100);
 }
 
 TEST_F(PlayerFile, HeaderLockIsWaitedForThenGivenUp) {

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "session/exits.h"
@@ -35,6 +36,16 @@ std::string LockRecord(std::string_view name) {
 }
 
 bool LockExists() { return std::filesystem::exists("QORKENO.USE"); }
+
+// The run of another caller, holding the lock file it left.
+struct LiveHolder {
+  platform::DosFile file;
+  LiveHolder() {
+    platform::OpenFile(file, "QORKENO.USE", platform::openmode::ReadWriteDenyNone);
+    EXPECT_TRUE(platform::LockRange(file, 0, 1));
+  }
+  ~LiveHolder() { platform::AbandonFile(file); }
+};
 
 TEST_F(Exits, ErrorTexts) {
   EXPECT_EQ(ErrorText(2), "File not found.");
@@ -93,7 +104,7 @@ TEST_F(Exits, TakeLockWritesTheCallersName) {
   door::DoorSession.UserName = "Johnathan Quincy Adams-Worthington Smithsonian III";  // 50 characters
   EXPECT_EQ(RunBody([](int, char**) {
               platform::AddExitProc(ExitHandler);
-              TakeLock();
+              EXPECT_FALSE(TakeLock().takenOver);
               EXPECT_EQ(ReadWholeFile("QORKENO.USE"), LockRecord(door::DoorSession.UserName.substr(0, 40)));
             }),
             0);
@@ -102,6 +113,7 @@ TEST_F(Exits, TakeLockWritesTheCallersName) {
 
 TEST_F(Exits, LockedGameRefusesWithCodeOne) {
   WriteWholeFile("QORKENO.USE", LockRecord("MARY JONES"));
+  LiveHolder holder;
   EXPECT_EQ(RunBody([](int, char**) {
               platform::AddExitProc(ExitHandler);
               TakeLock();
@@ -122,6 +134,7 @@ TEST_F(Exits, ABadLockRecordShowsWhatItHolds) {
   // An empty file (its holder still writing) and a length beyond the name field.
   for (const std::string& content : {std::string(), std::string("\xFF") + "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRST"}) {
     WriteWholeFile("QORKENO.USE", content);
+    LiveHolder holder;
     EXPECT_EQ(RunBody([](int, char**) {
                 platform::AddExitProc(ExitHandler);
                 TakeLock();
@@ -131,6 +144,42 @@ TEST_F(Exits, ABadLockRecordShowsWhatItHolds) {
   }
   EXPECT_NE(Cells(4, 1, 79).find(" is currently playing the game."), std::string::npos);
   EXPECT_NE(Cells(4, 1, 79).find("Abcdefghijklmnopqrstuvwxyzabcdefghijklmn is"), std::string::npos);
+}
+
+// A lock file no run holds was left by a run that ended without removing it
+// (killed, a crash): the caller takes it over, learns whose it was, and plays;
+// the end removes it as usual. An older version's file, empty or half a
+// record alike.
+TEST_F(Exits, LockFileNobodyHoldsIsTakenOver) {
+  static LockTaken taken;
+  const struct {
+    std::string content;
+    const char* holder;
+  } cases[] = {{LockRecord("MARY JONES"), "MARY JONES"}, {"", ""}, {LockRecord("MARY JONES").substr(0, 5), "MARY"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holder);
+    WriteWholeFile("QORKENO.USE", c.content);
+    taken = LockTaken{};
+    EXPECT_EQ(RunBody([](int, char**) {
+                platform::AddExitProc(ExitHandler);
+                taken = TakeLock();
+                EXPECT_EQ(ReadWholeFile("QORKENO.USE"), LockRecord("JOHN SMITH"));
+              }),
+              0);
+    EXPECT_TRUE(taken.takenOver);
+    EXPECT_EQ(taken.formerHolder, c.holder);
+    EXPECT_FALSE(LockExists());
+  }
+}
+
+TEST_F(Exits, LockFileThatIsADirectoryEndsTheRunWithError5) {
+  std::filesystem::create_directory("QORKENO.USE");
+  EXPECT_EQ(RunBody([](int, char**) {
+              platform::AddExitProc(ExitHandler);
+              TakeLock();
+            }),
+            5);
+  EXPECT_TRUE(std::filesystem::is_directory("QORKENO.USE"));
 }
 
 TEST_F(Exits, AnotherCallersLockSurvivesAnEndBeforeTakingIt) {

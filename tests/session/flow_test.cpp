@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "keno/calendar.h"
+#include "platform/files.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "session/config.h"
@@ -151,16 +152,51 @@ TEST_F(Flow, MakeUpDaysAreOfferedAfterTheStartDay) {
   EXPECT_EQ(rows[3], support::FitRight("Would You Like To View The Scores?", 45, ' '));
 }
 
-TEST_F(Flow, ALockedGameRefusesTheSecondCaller) {
+std::string LockRecord(std::string_view name) {
   std::string record(41, '\0');
-  record[0] = 10;
-  record.replace(1, 10, "MARY JONES");
+  record[0] = static_cast<char>(name.size());
+  record.replace(1, name.size(), name);
+  return record;
+}
+
+TEST_F(Flow, ALockedGameRefusesTheSecondCaller) {
+  const std::string record = LockRecord("MARY JONES");
   session_test::WriteWholeFile("QORKENO.USE", record);
+  platform::DosFile holder;  // Mary's run
+  platform::OpenFile(holder, "QORKENO.USE", platform::openmode::ReadWriteDenyNone);
+  ASSERT_TRUE(platform::LockRange(holder, 0, 1));
   platform::PushKeys("x");
   EXPECT_EQ(RunLocalSession(), 1);
+  platform::AbandonFile(holder);
   EXPECT_EQ(session_test::ReadWholeFile("QORKENO.USE"), record);
   EXPECT_TRUE(ScreenShows("Mary Jones is currently playing the game."));
   EXPECT_EQ(Script().prompts, 0);
+}
+
+// The lock file of a run that was killed: the caller plays, and the log says
+// whose lock was taken over (bytes of a broken name that would break the
+// log's line left out).
+TEST_F(Flow, ALockFileLeftBehindIsTakenOverAndLogged) {
+  std::string config = kConfig;
+  config.replace(config.find("NO"), 2, "YES");
+  session_test::WriteWholeFile("QORKENO.CFG", config);
+  for (const auto& [left, logged] :
+       {std::pair<std::string, std::string>{LockRecord("MARY JONES"), "Stale lock QORKENO.USE taken over (left by Mary Jones)"},
+        {LockRecord("\tMARY\nJONES"), "Stale lock QORKENO.USE taken over (left by Mary Jones)"},
+        {"", "Stale lock QORKENO.USE taken over"}}) {
+    SCOPED_TRACE(logged);
+    session_test::WriteWholeFile("QORKENO.USE", left);
+    std::filesystem::remove("QORKENO.1");
+    platform::PushKeys("x");
+    Answer({"Q", "Y", "N"});
+    EXPECT_EQ(RunLocalSession(), 0);
+    EXPECT_FALSE(std::filesystem::exists("QORKENO.USE"));
+    const std::string log = session_test::ReadWholeFile("QORKENO.1");
+    EXPECT_EQ(log.substr(0, 65), std::string(63, '-') + "\r\n");
+    EXPECT_NE(log.find("03/07/94 9:05:09 a.m. " + logged + "\r\n03/07/94 9:05:09 a.m. User John Smith entered"),
+              std::string::npos)
+        << log;
+  }
 }
 
 TEST_F(Flow, AnUnansweredMenuEndsByTheIdleGuardAndFreesTheLock) {
