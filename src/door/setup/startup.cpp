@@ -147,6 +147,8 @@ std::string UpperText(std::string_view text) {
   return upper;
 }
 
+bool IsLinuxPath(std::string_view path) { return path.find('/') != std::string_view::npos; }
+
 void StartupFailure(std::string_view message) {
   platform::ConsoleMessage(std::string(kBells) + std::string(message) + kLineEnd);
   platform::EndProgram(0);
@@ -161,7 +163,10 @@ void ReadDoorConfig() {
     LocalLogon();
     return;
   }
-  if (DoorSession.DropPath.empty() || DoorSession.DropPath.back() != '\\') DoorSession.DropPath += '\\';
+  // The drop-file directory ends in its separator: "/" for a path written
+  // the Linux way, "\" for a DOS path (an empty line 2 becomes "\").
+  const char separator = IsLinuxPath(DoorSession.DropPath) ? '/' : '\\';
+  if (DoorSession.DropPath.empty() || DoorSession.DropPath.back() != separator) DoorSession.DropPath += separator;
   ReadDropFile(UpperText(bbsType));
   if (DoorSession.LockedRate != 0)
     platform::ConsoleMessage(std::string("■ Serial port locked at: "_cp) + std::to_string(DoorSession.LockedRate) + kLineEnd);
