@@ -307,6 +307,29 @@ std::pair<int, int> SocketPair() {
   return {pair[0], pair[1]};
 }
 
+// A call on the evening of the 25th through a DOOR32.SYS socket: the sysop
+// starts the door (on a pseudo-terminal) with the settings in `env`, and the
+// test plays the caller on the socket's other end.
+struct SocketCall {
+  SocketCall(const GameDir& dir, std::vector<std::pair<std::string, std::string>> env, Caller::Wire wire, bool utf8)
+      : ends(SocketPair()), sysop(Options(dir, ends.first, std::move(env))), door(sysop), caller(ends.second, wire, utf8) {
+    close(ends.first);  // the door has its own
+  }
+
+  static RunOptions Options(const GameDir& dir, int doorEnd, std::vector<std::pair<std::string, std::string>> env) {
+    UseDoor32(dir, doorEnd);
+    RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+    options.fakeDate = kLateDate;
+    options.env = std::move(env);
+    return options;
+  }
+
+  std::pair<int, int> ends;
+  PtyProcess sysop;
+  Door door;
+  Caller caller;
+};
+
 // The evening of a caller on the 25th: the help file (with its 255), a day of
 // three games with the computer's picks, the make-up calendar (a 255 typed,
 // echoed and rubbed out), then leaving. `doubled` is how the door's 255 looks
@@ -358,15 +381,9 @@ void ExpectANormalEnd(Door& door, Caller& caller, const GameDir& dir) {
 TEST(BbsLine, TelnetCallerOnADoor32Socket) {
   GameDir dir;
   PrepareGameDir(dir);
-  const auto [doorEnd, callerEnd] = SocketPair();
-  UseDoor32(dir, doorEnd);
+  SocketCall call(dir, {}, Caller::Wire::Telnet, false);
   if (HasFailure()) return;
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.fakeDate = kLateDate;
-  PtyProcess sysop(options);
-  close(doorEnd);
-  Door door(sysop);
-  Caller caller(callerEnd, Caller::Wire::Telnet, false);
+  auto& [ends, sysop, door, caller] = call;
   caller.SendWire(kClientHello);
   // The sysop's terminal shows the session, with the connection's rate.
   ASSERT_TRUE(WaitUntil(door, caller, [&] { return sysop.Row(25).find("(38400)") != std::string::npos; }))
@@ -387,16 +404,9 @@ TEST(BbsLine, TelnetCallerOnADoor32Socket) {
 TEST(BbsLine, TelnetOffOnADoor32Socket) {
   GameDir dir;
   PrepareGameDir(dir);
-  const auto [doorEnd, callerEnd] = SocketPair();
-  UseDoor32(dir, doorEnd);
+  SocketCall call(dir, {{"QORKENO_TELNET", "off"}}, Caller::Wire::Plain, false);
   if (HasFailure()) return;
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.fakeDate = kLateDate;
-  options.env = {{"QORKENO_TELNET", "off"}};
-  PtyProcess sysop(options);
-  close(doorEnd);
-  Door door(sysop);
-  Caller caller(callerEnd, Caller::Wire::Plain, false);
+  auto& [ends, sysop, door, caller] = call;
 
   PlayAnEvening(door, caller, "\xFF");
   if (HasFailure()) return;
@@ -449,16 +459,9 @@ TEST(BbsLine, StdioCallerWithADoor32SysOfHandleMinusOne) {
 TEST(BbsLine, Utf8CallerSeesTheSameScreens) {
   GameDir dir;
   PrepareGameDir(dir);
-  const auto [doorEnd, callerEnd] = SocketPair();
-  UseDoor32(dir, doorEnd);
+  SocketCall call(dir, {{"QORKENO_CHARSET", "utf8"}}, Caller::Wire::Telnet, true);
   if (HasFailure()) return;
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.fakeDate = kLateDate;
-  options.env = {{"QORKENO_CHARSET", "utf8"}};
-  PtyProcess sysop(options);
-  close(doorEnd);
-  Door door(sysop);
-  Caller caller(callerEnd, Caller::Wire::Telnet, true);
+  auto& [ends, sysop, door, caller] = call;
 
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   caller.Type(" ");
