@@ -191,8 +191,10 @@ bool OpenDevice(const std::string& path, std::string& error) {
 std::string InheritedProblem(int readFd, int writeFd, bool named) {
   const int readFlags = fcntl(readFd, F_GETFL);
   const int writeFlags = readFd == writeFd ? readFlags : fcntl(writeFd, F_GETFL);
-  const std::string descriptor = "descriptor " + std::to_string(readFlags < 0 ? readFd : writeFd);
-  if (readFlags < 0 || writeFlags < 0) return descriptor + " is not open";
+  std::string descriptor = "descriptor ";
+  if (readFlags < 0 || writeFlags < 0)
+    return descriptor + std::to_string(readFlags < 0 ? readFd : writeFd) + " is not open";
+  descriptor += std::to_string(readFd);
   if (named && !IsSocket(readFd) && !isatty(readFd)) return descriptor + " is not a socket or a terminal";
   if ((readFlags & O_ACCMODE) == O_WRONLY || (writeFlags & O_ACCMODE) == O_RDONLY)
     return descriptor + " is not open for reading and writing";
