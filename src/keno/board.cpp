@@ -36,7 +36,7 @@ std::string RightAligned(std::string_view text, int width) {
   return support::FitRight(text, width, ' ');
 }
 
-std::string Dollars(std::int32_t amount) { return "$" + session::CommaNumber(amount); }
+std::string Dollars(std::int32_t amount) { return '$' + session::CommaNumber(amount); }
 
 void ShowGameNumber() {
   const std::string number = support::LongToText(session::SessionState.GameNumber);
@@ -78,7 +78,7 @@ void ShowMoney() {
   std::string text = Dollars(money);
   // An amount too wide for the field with its commas is shown without them
   // (every 32-bit amount fits then) rather than cut short.
-  if (text.size() > static_cast<std::size_t>(kMoneyWidth)) text = "$" + support::LongToText(money);
+  if (text.size() > static_cast<std::size_t>(kMoneyWidth)) text = '$' + support::LongToText(money);
   session::PrintAt(kMoneyCol, kMoneyRow, kAmountFore, kAmountBack, RightAligned(text, kMoneyWidth));
 }
 

@@ -195,7 +195,7 @@ struct Painter {
   // The shortest bytes that take the cursor to column c, row r.
   std::string BestMove(int c, int r) const {
     if (posKnown && c == col && r == row) return "";
-    std::string best = "\x1b[" + std::to_string(r) + (c > 1 ? ";" + std::to_string(c) : "") + "H";
+    std::string best = "\x1b[" + std::to_string(r) + (c > 1 ? ';' + std::to_string(c) : "") + "H";
     if (r == 1 && c == 1) best = "\x1b[H";
     if (posKnown) {
       auto horizontal = [](int from, int to) {

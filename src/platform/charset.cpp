@@ -35,9 +35,7 @@ std::uint8_t ByteForTyped(char32_t cp) {
 }  // namespace
 
 LineCharset LineCharsetSetting() {
-  std::string value = Setting("QORKENO_CHARSET");
-  for (char& c : value)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string value = SettingWord("QORKENO_CHARSET");
   return value == "utf8" || value == "utf-8" ? LineCharset::Utf8 : LineCharset::Cp437;
 }
 

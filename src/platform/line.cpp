@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/program.h"
+#include "platform/settings.h"
 #include "platform/telnet.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
@@ -185,26 +185,31 @@ bool OpenDevice(const std::string& path, std::string& error) {
   return true;
 }
 
-// A descriptor the BBS handed over: standard input and output, or fd:N
-// (`named`), which must be a socket or a terminal: anything else (a file, a
-// pipe, a directory) is not a caller's connection. A socket named by fd:N
-// speaks telnet; standard input and output never do.
-bool OpenInherited(int readFd, int writeFd, bool named, std::string& error) {
+// Why descriptors the BBS handed over cannot carry the caller's line; "" when
+// they can. One named by fd:N (`named`) must be a socket or a terminal:
+// anything else (a file, a pipe, a directory) is not a caller's connection.
+std::string InheritedProblem(int readFd, int writeFd, bool named) {
   const int readFlags = fcntl(readFd, F_GETFL);
   const int writeFlags = readFd == writeFd ? readFlags : fcntl(writeFd, F_GETFL);
-  if (readFlags < 0 || writeFlags < 0) {
-    error = "descriptor " + std::to_string(readFlags < 0 ? readFd : writeFd) + " is not open";
-    return false;
-  }
+  std::string descriptor = "descriptor ";
+  if (readFlags < 0 || writeFlags < 0)
+    return descriptor + std::to_string(readFlags < 0 ? readFd : writeFd) + " is not open";
+  descriptor += std::to_string(readFd);
+  if (named && !IsSocket(readFd) && !isatty(readFd)) return descriptor + " is not a socket or a terminal";
+  if ((readFlags & O_ACCMODE) == O_WRONLY || (writeFlags & O_ACCMODE) == O_RDONLY)
+    return descriptor + " is not open for reading and writing";
+  return "";
+}
+
+// A descriptor the BBS handed over: standard input and output, or fd:N
+// (`named`). A socket named by fd:N speaks telnet unless the sysop turned
+// that off (QORKENO_TELNET=off); standard input and output never do.
+bool OpenInherited(int readFd, int writeFd, bool named, std::string& error) {
+  error = InheritedProblem(readFd, writeFd, named);
+  if (!error.empty()) return false;
+  const int readFlags = fcntl(readFd, F_GETFL);
+  const int writeFlags = fcntl(writeFd, F_GETFL);
   const bool socket = IsSocket(readFd);
-  if (named && !socket && !isatty(readFd)) {
-    error = "descriptor " + std::to_string(readFd) + " is not a socket or a terminal";
-    return false;
-  }
-  if ((readFlags & O_ACCMODE) == O_WRONLY || (writeFlags & O_ACCMODE) == O_RDONLY) {
-    error = "descriptor " + std::to_string(readFd) + " is not open for reading and writing";
-    return false;
-  }
   line = DeviceLine{};
   if (isatty(readFd) && !TakeTerminal(readFd)) {
     error = Reason(errno);
@@ -219,7 +224,7 @@ bool OpenInherited(int readFd, int writeFd, bool named, std::string& error) {
   fcntl(readFd, F_SETFL, readFlags | O_NONBLOCK);
   if (writeFd != readFd) fcntl(writeFd, F_SETFL, writeFlags | O_NONBLOCK);
   line.wakesOnHangup = socket || (line.terminal && !line.modemLines);
-  line.telnet = named && socket;
+  line.telnet = named && socket && TelnetSetting() == TelnetHandling::On;
   return true;
 }
 
@@ -349,8 +354,7 @@ bool OpenLine(int port, std::string& error) {
   }
   if (line.kind != LineKind::None) return true;
   const std::string name = "QORKENO_COM" + std::to_string(port);
-  const char* value = std::getenv(name.c_str());
-  const std::string setting = value != nullptr ? value : "";
+  const std::string setting = Setting(name);
   const std::string path = setting.empty() ? "/dev/ttyS" + std::to_string(port - 1) : setting;
   std::string reason;
   bool opened = false;
@@ -540,6 +544,11 @@ void LineSetFormat(int dataBits, int parity, int stopBits) {
   if (parity == 2) t.c_cflag |= PARENB | PARODD;
   if (stopBits == 2) t.c_cflag |= CSTOPB;
   tcsetattr(line.readFd, TCSANOW, &t);
+}
+
+bool DescriptorCanBeLine(int fd, std::string& reason) {
+  reason = InheritedProblem(fd, fd, true);
+  return reason.empty();
 }
 
 bool LineIsStdio() {

@@ -6,9 +6,10 @@
 // (door/io/serial.h) keeps the receive ring and the flow-control rules and
 // reaches the line through these operations only, whatever its kind.
 //
-// A socket named by fd:N speaks telnet (platform/telnet.h): the bytes read
-// and written here are the data, with the commands taken out and 255
-// doubled on the wire. With QORKENO_CHARSET=utf8 the caller's terminal gets
+// A socket named by fd:N speaks telnet (platform/telnet.h) unless the sysop
+// set QORKENO_TELNET=off: the bytes read and written here are the data, with
+// the commands taken out and 255 doubled on the wire. With the telnet
+// handling off the socket carries the caller's bytes as they are. With QORKENO_CHARSET=utf8 the caller's terminal gets
 // UTF-8 and its UTF-8 comes back as code page 437 (platform/charset.h).
 //
 // A terminal line is put in raw mode with CLOCAL set (the kernel never hangs
@@ -71,6 +72,12 @@ bool WaitLineWritable(int ms);
 // data bits, parity (0 none, 1 even, 2 odd) and stop bits.
 void LineSetSpeed(std::int32_t rate);
 void LineSetFormat(int dataBits, int parity, int stopBits);
+
+// Whether this process's descriptor `fd` can be a caller's line named by
+// "fd:N": open for reading and writing, and a socket or a terminal. When it
+// cannot, `reason` says why, in the words of OpenLine's message ("descriptor 5
+// is not open").
+bool DescriptorCanBeLine(int fd, std::string& reason);
 
 // True when the line is standard input or output (there is then no sysop
 // terminal and no local keyboard).

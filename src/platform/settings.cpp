@@ -9,6 +9,13 @@ std::string Setting(std::string_view name) {
   return value != nullptr ? value : "";
 }
 
+std::string SettingWord(std::string_view name) {
+  std::string value = Setting(name);
+  for (char& c : value)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return value;
+}
+
 void SetSetting(std::string_view name, std::string_view value) {
   ::setenv(std::string(name).c_str(), std::string(value).c_str(), 1);
 }

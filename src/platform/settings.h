@@ -1,6 +1,7 @@
 // The sysop's settings in the environment: QORKENO_COMn (the caller's line of
-// each COM port), QORKENO_CHARSET, COMSPEC and SHELL. A drop file that hands
-// the door its connection names the line through the same setting.
+// each COM port), QORKENO_CHARSET, QORKENO_TELNET, COMSPEC and SHELL. A drop
+// file that hands the door its connection names the line through the same
+// setting.
 #pragma once
 
 #include <string>
@@ -10,6 +11,10 @@ namespace platform {
 
 // The setting's value; "" when it is not set.
 std::string Setting(std::string_view name);
+
+// The value with the letters A-Z in lower case, for a setting whose words
+// count in any letter case ("UTF8", "Off"); "" when it is not set.
+std::string SettingWord(std::string_view name);
 
 // Sets the setting for the rest of the run (and for programs it starts),
 // replacing any value it had.

@@ -1,5 +1,7 @@
 #include "platform/telnet.h"
 
+#include "platform/settings.h"
+
 namespace platform {
 
 namespace {
@@ -78,6 +80,10 @@ bool Command(TelnetState& state, std::uint8_t b) {
 }
 
 }  // namespace
+
+TelnetHandling TelnetSetting() {
+  return SettingWord("QORKENO_TELNET") == "off" ? TelnetHandling::Off : TelnetHandling::On;
+}
 
 std::string TelnetOpening(TelnetState& state) {
   std::string out;

@@ -1,7 +1,11 @@
 // Telnet on a socket line. A BBS that hands the door the caller's TCP socket
 // (DOOR32.SYS, or QORKENO_COMn=fd:N naming a socket) leaves the telnet work
 // to the door; on standard input and output or a terminal the BBS does it, and
-// nothing here applies.
+// nothing here applies. Some BBSes hand the door a socket of their own and do
+// the telnet work on the caller's connection themselves (a "passthru"
+// socket), and some callers come in over ssh or rlogin: there the sysop turns
+// the telnet handling off with QORKENO_TELNET=off, and the socket carries the
+// caller's bytes as they are, both ways.
 //
 // Going out, a data byte 255 is sent doubled (IAC IAC). Coming in, IAC IAC is
 // one data byte 255; every other command (IAC and one of 240-249), option
@@ -56,6 +60,12 @@ struct TelnetState {
   std::array<std::uint8_t, 256> ours{};
   std::array<std::uint8_t, 256> theirs{};
 };
+
+enum class TelnetHandling : std::uint8_t { On, Off };
+
+// QORKENO_TELNET: "off" (any letter case) turns the telnet handling of socket
+// lines off; "on", anything else and no setting leave it on.
+TelnetHandling TelnetSetting();
 
 // What the door sends when the connection is handed over (its offers).
 std::string TelnetOpening(TelnetState& state);

@@ -122,7 +122,7 @@ RowFields FieldsOf(int i, const ScoreEntry& e) {
                    Number(e.daysPlayed, 2),
                    Number(e.totalGames, 3),
                    support::FitLeft(std::to_string(day) + session::OrdinalSuffix(day), 4, ' '),
-                   support::FitRight("$" + session::CommaNumber(e.money), 10, ' ')};
+                   support::FitRight('$' + session::CommaNumber(e.money), 10, ' ')};
 }
 
 std::string AsciiRow(const RowFields& r) {

@@ -1,5 +1,6 @@
 #include "session/config.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/files.h"
@@ -66,8 +67,7 @@ void ReadGameConfig() {
   // 99 is the largest allowance a day can have. A negative number would
   // become a byte of over 200 games in the player record: it gives none.
   const int games = support::TextToInt(GameConfig.GamesPerDay);
-  if (games >= 100) GameConfig.GamesPerDay = "99";
-  if (games < 0) GameConfig.GamesPerDay = "0";
+  if (games >= 100 || games < 0) GameConfig.GamesPerDay = std::to_string(std::clamp(games, 0, 99));
 
   GameConfig.TotalExtraDays = support::TextToInt(support::ReadLineText(file));
   if (GameConfig.TotalExtraDays == 0) BadLine(file, "Config File Error! - Total Extra Days");

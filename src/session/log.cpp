@@ -36,7 +36,7 @@ std::string DateText() {
 
 std::string TimeText() {
   const platform::TimeOfDay t = platform::Now();
-  const std::string rest = ":" + TwoDigits(t.minute, '0') + ":" + TwoDigits(t.second, '0');
+  const std::string rest = ':' + TwoDigits(t.minute, '0') + ":" + TwoDigits(t.second, '0');
   if (t.hour == 0) return "24" + rest + " a.m.";
   if (t.hour < 12) return std::to_string(t.hour) + rest + " a.m.";
   if (t.hour == 12) return "12" + rest + " p.m.";

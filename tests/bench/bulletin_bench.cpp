@@ -40,7 +40,7 @@ void WritePlayers(int count) {
   for (int n = 1; n <= count; ++n) {
     players::PlayerRecord p;
     p.firstName = "PLAYER";
-    p.lastName = "P" + std::to_string(n);
+    p.lastName = 'P' + std::to_string(n);
     p.lastDateOn = session::SessionState.TodayText;
     p.daysLeft = 6;
     p.daysPlayed = 1;
@@ -74,7 +74,7 @@ void Measure(int count) {
   fs::remove("HISCORE.DAT");
   fs::remove("BULLETIN.ASC");
   fs::remove("BULLETIN.ANS");
-  const std::string last = "P" + std::to_string(count);
+  const std::string last = 'P' + std::to_string(count);
   door::DoorSession.UserName = "PLAYER " + last;
   door::DoorSession.FirstName = "PLAYER";
 

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kRuns = 3;
 
-std::string Name(int n) { return "P" + std::to_string(n); }
+std::string Name(int n) { return 'P' + std::to_string(n); }
 
 // KENOUSER.DAT with `players` players after the header; every one broke when
 // `broke`, else each with 100 dollars.

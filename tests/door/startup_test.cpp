@@ -86,10 +86,6 @@ TEST_F(Startup, ConfigurationFailures) {
       {{"qorkeno", "KENO.CFG"}, "pcboard\nDROP\nQOR\nFRED\n0\n",
        "■ Error in configuration--invalid BBS type 'PCBOARD'!"_cp},
       {{"qorkeno", "KENO.CFG"}, "", "■ Error in configuration--invalid BBS type ''!"_cp},
-      // The drop-file directory gets its "\" whether or not line 2 has one.
-      {{"qorkeno", "KENO.CFG"}, "gap\r\nc:\\bbs\r\nQOR\r\nFRED\r\n0\r\n", "■ ERROR: C:\\BBS\\DOOR.SYS not found!"_cp},
-      {{"qorkeno", "KENO.CFG"}, "GAP\r\nC:\\BBS\\\r\nQOR\r\nFRED\r\n0\r\n",
-       "■ ERROR: C:\\BBS\\DOOR.SYS not found!"_cp},
   };
   for (const Case& c : cases) {
     fs::remove("KENO.CFG");
@@ -98,6 +94,42 @@ TEST_F(Startup, ConfigurationFailures) {
     console_.clear();
     EXPECT_EQ(EndCode(door::ReadDoorConfig), 0) << c.message;
     EXPECT_EQ(console_, kBells + c.message + "\n");
+  }
+}
+
+// The drop-file directory in a message is the one the sysop must look in: a
+// Linux path (one with a "/") as written, letter case kept, joined with "/";
+// a DOS path upper-cased as DOS shows it, with one "\\" before the name.
+TEST_F(Startup, TheDropFileDirectoryIsNamedAsTheSysopWroteIt) {
+  CommandLine({"qorkeno", "KENO.CFG"});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/srv/Bbs/node1/", "/srv/Bbs/node1/"},
+      {"/srv/Bbs/node1", "/srv/Bbs/node1/"},
+      {"bbs/Node1", "bbs/Node1/"},
+      {"bbs/Node1/", "bbs/Node1/"},
+      {"./Drop", "./Drop/"},
+      {"C:/Bbs/Node1", "C:/Bbs/Node1/"},  // a "/" makes it a Linux path
+      {"c:\\bbs", "C:\\BBS\\"},
+      {"C:\\Bbs\\Node1\\", "C:\\BBS\\NODE1\\"},
+      {"Bbs\\Node1", "BBS\\NODE1\\"},
+  };
+  for (const auto& [line2, shown] : cases) {
+    WriteWholeFile("KENO.CFG", "GAP\r\n" + line2 + "\r\nQOR\r\nFRED\r\n0\r\n");
+    console_.clear();
+    EXPECT_EQ(EndCode(door::ReadDoorConfig), 0) << line2;
+    EXPECT_EQ(console_, kBells + std::string("■ ERROR: "_cp) + shown + "DOOR.SYS not found!\n") << line2;
+  }
+
+  // Found there, in the letter case written.
+  fs::create_directories("Bbs/Node1");
+  WriteWholeFile("Bbs/Node1/DOOR.SYS", DoorSys("COM1:", "JOHN Q PUBLIC"));
+  for (const std::string line2 : {"Bbs/Node1", "Bbs/Node1/"}) {
+    DoorSession = {};
+    WriteWholeFile("KENO.CFG", "GAP\r\n" + line2 + "\r\nQOR\r\nFRED\r\n0\r\n");
+    console_.clear();
+    EXPECT_EQ(EndCode(door::ReadDoorConfig), -1) << line2 << ": " << console_;
+    EXPECT_EQ(DoorSession.DropPath, "Bbs/Node1/");
+    EXPECT_EQ(DoorSession.UserName, "JOHN Q PUBLIC");
   }
 }
 

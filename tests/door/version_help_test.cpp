@@ -59,7 +59,7 @@ TEST_F(VersionHelp, AnswerOnStandardOutputAndTouchNothing) {
   const std::string help = Start({"--help"}, &code);
   EXPECT_EQ(code, 0);
   for (const char* part : {"Usage: qorkeno CONFIG [/L | IRQ]\n", "/L ", "IRQ ", "QORKENO_COMn=DEVICE",
-                           "QORKENO_COMn=stdio", "QORKENO_COMn=fd:N", "QORKENO_CHARSET=utf8", "qorkeno(6)"})
+                           "QORKENO_COMn=stdio", "QORKENO_COMn=fd:N", "QORKENO_TELNET=off", "QORKENO_CHARSET=utf8", "qorkeno(6)"})
     EXPECT_NE(help.find(part), std::string::npos) << part << " missing from:\n" << help;
   for (const char c : help) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << "not plain ASCII: " << int(c);
 

@@ -1,7 +1,9 @@
 // The door as today's BBS software starts it: a telnet caller on a socket
-// named in DOOR32.SYS (the door does the telnet work), a caller on standard
-// input and output (the BBS does it), a caller whose terminal speaks UTF-8,
-// a descriptor that is no connection, and a pipe that closes mid-screen.
+// named in DOOR32.SYS (the door does the telnet work), the same socket with
+// the telnet handling off (the BBS does it and passes the bytes through), a
+// caller on standard input and output (the BBS does it), also with a
+// DOOR32.SYS whose handle is -1, a caller whose terminal speaks UTF-8,
+// handles that are no connection, and a pipe that closes mid-screen.
 //
 // The caller's terminal is a real ANSI terminal emulator (libvterm) behind a
 // small telnet client: it answers the door's offers as a telnet client does,
@@ -283,14 +285,18 @@ void PrepareGameDir(const GameDir& dir) {
   dir.Write("QORKENO.HLP", kHelp);
 }
 
-// The configuration names DOOR32 as the BBS type; door32.sys hands over the
-// descriptor `handle` as a telnet socket (comm type 2).
+// door32.sys hands over the descriptor `handle` as a telnet socket (comm type 2).
+void WriteDoor32Sys(const GameDir& dir, int handle) {
+  dir.Write("door32.sys", "2\r\n" + std::to_string(handle) +
+                              "\r\n38400\r\nQOR Demo BBS\r\n1\r\nJohn Q Public\r\nJohnny\r\n30\r\n60\r\n1\r\n1\r\n");
+}
+
+// The configuration names DOOR32 as the BBS type, and door32.sys the handle.
 void UseDoor32(const GameDir& dir, int handle) {
   std::string config = dir.Read("QORKENO.CFG");
   ASSERT_EQ(config.rfind("GAP\r\n", 0), 0u) << config;
   dir.Write("QORKENO.CFG", "DOOR32" + config.substr(3));
-  dir.Write("door32.sys", "2\r\n" + std::to_string(handle) +
-                              "\r\n38400\r\nQOR Demo BBS\r\n1\r\nJohn Q Public\r\nJohnny\r\n30\r\n60\r\n1\r\n1\r\n");
+  WriteDoor32Sys(dir, handle);
 }
 
 // A connected pair of sockets: first the door's end, open across exec; second the caller's.
@@ -300,6 +306,29 @@ std::pair<int, int> SocketPair() {
   fcntl(pair[0], F_SETFD, 0);
   return {pair[0], pair[1]};
 }
+
+// A call on the evening of the 25th through a DOOR32.SYS socket: the sysop
+// starts the door (on a pseudo-terminal) with the settings in `env`, and the
+// test plays the caller on the socket's other end.
+struct SocketCall {
+  SocketCall(const GameDir& dir, std::vector<std::pair<std::string, std::string>> env, Caller::Wire wire, bool utf8)
+      : ends(SocketPair()), sysop(Options(dir, ends.first, std::move(env))), door(sysop), caller(ends.second, wire, utf8) {
+    close(ends.first);  // the door has its own
+  }
+
+  static RunOptions Options(const GameDir& dir, int doorEnd, std::vector<std::pair<std::string, std::string>> env) {
+    UseDoor32(dir, doorEnd);
+    RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+    options.fakeDate = kLateDate;
+    options.env = std::move(env);
+    return options;
+  }
+
+  std::pair<int, int> ends;
+  PtyProcess sysop;
+  Door door;
+  Caller caller;
+};
 
 // The evening of a caller on the 25th: the help file (with its 255), a day of
 // three games with the computer's picks, the make-up calendar (a 255 typed,
@@ -352,15 +381,9 @@ void ExpectANormalEnd(Door& door, Caller& caller, const GameDir& dir) {
 TEST(BbsLine, TelnetCallerOnADoor32Socket) {
   GameDir dir;
   PrepareGameDir(dir);
-  const auto [doorEnd, callerEnd] = SocketPair();
-  UseDoor32(dir, doorEnd);
+  SocketCall call(dir, {}, Caller::Wire::Telnet, false);
   if (HasFailure()) return;
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.fakeDate = kLateDate;
-  PtyProcess sysop(options);
-  close(doorEnd);
-  Door door(sysop);
-  Caller caller(callerEnd, Caller::Wire::Telnet, false);
+  auto& [ends, sysop, door, caller] = call;
   caller.SendWire(kClientHello);
   // The sysop's terminal shows the session, with the connection's rate.
   ASSERT_TRUE(WaitUntil(door, caller, [&] { return sysop.Row(25).find("(38400)") != std::string::npos; }))
@@ -374,12 +397,29 @@ TEST(BbsLine, TelnetCallerOnADoor32Socket) {
   EXPECT_EQ(caller.wire().substr(0, 6), kWillEcho + kWillSga);
 }
 
-// Standard input and output are the line (a socket, but no telnet on it): no
-// sysop terminal, nothing doubled, and nothing on standard error.
-TEST(BbsLine, CallerOnStandardInputAndOutput) {
+// QORKENO_TELNET=off, as under a BBS that does the telnet work on the
+// caller's connection and hands the door a socket of its own: the caller gets
+// no telnet command and every 255 once, and a 255 the caller types is a key
+// (PlayAnEvening sees it echoed once).
+TEST(BbsLine, TelnetOffOnADoor32Socket) {
   GameDir dir;
   PrepareGameDir(dir);
+  SocketCall call(dir, {{"QORKENO_TELNET", "off"}}, Caller::Wire::Plain, false);
   if (HasFailure()) return;
+  auto& [ends, sysop, door, caller] = call;
+
+  PlayAnEvening(door, caller, "\xFF");
+  if (HasFailure()) return;
+  ExpectANormalEnd(door, caller, dir);
+  const std::string& wire = caller.wire();
+  EXPECT_EQ(std::count(wire.begin(), wire.end(), kIac), 2) << "the help file's 255 and the typed one's echo";
+  for (std::size_t i = wire.find(kIac); i != std::string::npos; i = wire.find(kIac, i + 1))
+    EXPECT_LT(static_cast<std::uint8_t>(wire[i + 1]), 240) << "a telnet command at byte " << i;
+}
+
+// Standard input and output are the line (a socket, but no telnet on it): no
+// sysop terminal, nothing doubled, and nothing on standard error.
+void PlayOnStandardInputAndOutput(const GameDir& dir) {
   const auto [doorEnd, callerEnd] = SocketPair();
   RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
   options.fakeDate = kLateDate;
@@ -389,11 +429,29 @@ TEST(BbsLine, CallerOnStandardInputAndOutput) {
   Caller caller(callerEnd, Caller::Wire::Plain, false);
 
   PlayAnEvening(door, caller, "\xFF");
-  if (HasFailure()) return;
+  if (testing::Test::HasFailure()) return;
   ExpectANormalEnd(door, caller, dir);
   EXPECT_EQ(caller.screen().Row(25), "") << "a status line reached the caller";
   EXPECT_EQ(caller.wire().find("\xFF\xFB"), std::string::npos) << "telnet on standard output";
   EXPECT_EQ(door.stderrText(), "");
+}
+
+TEST(BbsLine, CallerOnStandardInputAndOutput) {
+  GameDir dir;
+  PrepareGameDir(dir);
+  if (HasFailure()) return;
+  PlayOnStandardInputAndOutput(dir);
+}
+
+// A BBS that passes the caller on standard input and output may still write
+// DOOR32.SYS, with comm type 2 and handle -1: with QORKENO_COM1=stdio the
+// handle is no concern of the door.
+TEST(BbsLine, StdioCallerWithADoor32SysOfHandleMinusOne) {
+  GameDir dir;
+  PrepareGameDir(dir);
+  UseDoor32(dir, -1);
+  if (HasFailure()) return;
+  PlayOnStandardInputAndOutput(dir);
 }
 
 // QORKENO_CHARSET=utf8: the caller's UTF-8 terminal shows what the sysop's
@@ -401,16 +459,9 @@ TEST(BbsLine, CallerOnStandardInputAndOutput) {
 TEST(BbsLine, Utf8CallerSeesTheSameScreens) {
   GameDir dir;
   PrepareGameDir(dir);
-  const auto [doorEnd, callerEnd] = SocketPair();
-  UseDoor32(dir, doorEnd);
+  SocketCall call(dir, {{"QORKENO_CHARSET", "utf8"}}, Caller::Wire::Telnet, true);
   if (HasFailure()) return;
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.fakeDate = kLateDate;
-  options.env = {{"QORKENO_CHARSET", "utf8"}};
-  PtyProcess sysop(options);
-  close(doorEnd);
-  Door door(sysop);
-  Caller caller(callerEnd, Caller::Wire::Telnet, true);
+  auto& [ends, sysop, door, caller] = call;
 
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   caller.Type(" ");
@@ -433,26 +484,51 @@ TEST(BbsLine, Utf8CallerSeesTheSameScreens) {
   EXPECT_EQ(*code, 0);
 }
 
-// A DOOR32.SYS whose handle is open but no connection (a file): a plain
-// message for the BBS's log, and the caller goes back with exit code 0.
-TEST(BbsLine, Door32HandleThatIsNoConnection) {
+// A DOOR32.SYS whose handle cannot be the caller's line, and no line
+// setting: a message for the BBS's log that also says what a BBS on standard
+// input and output needs, and the caller goes back with exit code 0. Standard
+// input and output are pipes, as under such a BBS, so handle 0 is no
+// connection either.
+TEST(BbsLine, Door32HandlesThatAreNoConnection) {
   GameDir dir;
   PrepareGameDir(dir);
   const int file = open(dir.File("QORKENO.HLP").c_str(), O_RDONLY);  // open across exec
   ASSERT_GE(file, 0);
-  UseDoor32(dir, file);
+  const std::string advice =
+      "■ If the BBS passes the caller on standard input and output, set QORKENO_COM1=stdio for the door.\n";
+  const std::vector<std::pair<int, std::string>> cases = {
+      {-1, ""},
+      {0, "descriptor 0 is not a socket or a terminal"},
+      {977, "descriptor 977 is not open"},
+      {file, "descriptor " + std::to_string(file) + " is not a socket or a terminal"},
+  };
+  UseDoor32(dir, -1);
   if (HasFailure()) return;
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.stderrToPipe = true;
-  PtyProcess door(options);
+  for (const auto& [handle, reason] : cases) {
+    WriteDoor32Sys(dir, handle);
+    int in[2], out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    std::optional<int> code;
+    std::string message;
+    {
+      Door door(InGameDir(dir, {"QORKENO.CFG"}), in[0], out[1]);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+      while (door.running() && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{door.fd(), POLLIN, 0};
+        poll(&p, 1, 20);
+      }
+      code = door.code();
+      message = door.stderrText();
+    }
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    ASSERT_TRUE(code.has_value()) << "handle " << handle << ": still running";
+    EXPECT_EQ(*code, 0) << handle;
+    EXPECT_EQ(message, "\a\a■ ERROR: Invalid comm handle " + std::to_string(handle) + " in file: .\\DOOR32.SYS" +
+                           (reason.empty() ? "" : " (" + reason + ")") + "!\n" + advice);
+    EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+  }
   close(file);
-  const auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << door.stderrText();
-  EXPECT_EQ(*code, 0);
-  const std::string n = std::to_string(file);
-  EXPECT_EQ(door.stderrText(),
-            "\a\a■ ERROR: Unable to open COM1 on fd:" + n + ": descriptor " + n + " is not a socket or a terminal!\n");
-  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 
 // Standard output is a pipe whose reader goes away while the door is in the

@@ -222,7 +222,7 @@ TEST(GameDay, ComputerPicksAndHandMarkedSpotsArePaidByTheTable) {
   std::int64_t expected = 100;  // a new player's money
   std::int64_t eventsCounted = 0;
   for (int game = 1; game <= 3; ++game) {
-    const std::string number = (game < 10 ? " " : "") + std::to_string(game);
+    const std::string number = game < 10 ? ' ' + std::to_string(game) : std::to_string(game);
     // Each game starts on a clean board and message area, once the screen
     // has been painted whole (the game number and cursor may come first).
     const auto cleanBoard = [&](const Screen& s) {

@@ -238,7 +238,7 @@ Screen Emulator::Snapshot() const {
       if (!vterm_screen_get_cell(screen, VTermPos{row, col}, &vc)) continue;
       cell.glyph.clear();
       if (vc.chars[0] == 0 || vc.chars[0] == static_cast<uint32_t>(-1)) {
-        cell.glyph = vc.width == 0 ? "" : " ";  // the right half of a wide glyph is empty
+        if (vc.width != 0) cell.glyph += ' ';  // the right half of a wide glyph is empty
       } else {
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vc.chars[i]; ++i) AppendUtf8(cell.glyph, vc.chars[i]);
       }
@@ -520,8 +520,8 @@ TmuxSession::TmuxSession(const RunOptions& options)
   // The pane's shell runs the program, writes its exit code, then keeps the
   // pane open without touching the screen, so the last picture stays.
   std::string command = "env";
-  for (const auto& [name, value] : ProgramEnv(options)) command += " " + ShellQuote(name + "=" + value);
-  for (const auto& arg : ProgramArgv(options)) command += " " + ShellQuote(arg);
+  for (const auto& [name, value] : ProgramEnv(options)) command += ' ' + ShellQuote(name + "=" + value);
+  for (const auto& arg : ProgramArgv(options)) command += ' ' + ShellQuote(arg);
   command += "; echo $? > " + ShellQuote(scratch_ + "/exit.tmp") + " && mv " + ShellQuote(scratch_ + "/exit.tmp") +
              " " + ShellQuote(scratch_ + "/exit") + "; exec sleep 86400";
   std::string directory = options.directory.empty() ? fs::current_path().string() : options.directory;

@@ -55,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"QORKENO.CFG"},
                     [](const GameDir& dir) { std::remove(dir.File("DOOR.SYS").c_str()); },
                     "■ ERROR: .\\DOOR.SYS not found!"},
+        // A Linux path is named as written: letter case kept, joined with "/".
+        StartupCase{"MissingDoor32SysInALinuxDirectory",
+                    {"QORKENO.CFG"},
+                    [](const GameDir& dir) {
+                      dir.Write("QORKENO.CFG", "DOOR32\r\n/srv/Bbs/node1/\r\nQOR Demo BBS\r\nDemo Sysop\r\n0\r\n");
+                    },
+                    "■ ERROR: /srv/Bbs/node1/DOOR32.SYS not found!"},
         StartupCase{"IrqOutOfRange", {"QORKENO.CFG", "16"}, nullptr, "■ ERROR: Invalid Nonstandard IRQ!"}),
     [](const testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 

@@ -2,7 +2,9 @@
 // The first byte chooses the format; the rest is the file as the BBS (or the
 // sysop) might have left it. A reader may end the run with its message (a
 // clean end); it must never crash, and it must never leave a file open.
-// DOOR32.SYS may name the caller's line, but only as "fd:N" with N a number.
+// DOOR32.SYS may name the caller's line, but only as "fd:N" with N a number,
+// and never when the sysop's setting names it (the first byte also chooses
+// whether QORKENO_COM1=stdio is set).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const Format& format = kFormats[data[0] % kFormatCount];
+  const bool stdioSet = (data[0] / kFormatCount) % 2 == 1;
   ++data;
   --size;
 
@@ -77,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Put(std::string("DROP/") + format.file, data, size);
   }
 
-  unsetenv("QORKENO_COM1");
+  if (stdioSet)
+    setenv("QORKENO_COM1", "stdio", 1);
+  else
+    unsetenv("QORKENO_COM1");
   const int freeFd = fuzzing::LowestFreeFd();
   try {
     format.reader();
@@ -93,9 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // node always gives a log file name QORKENO.<0-32767>.
   if (const char* line = std::getenv("QORKENO_COM1")) {
     const std::string setting = line;
-    if (setting.rfind("fd:", 0) != 0 || setting.size() == 3 ||
-        setting.find_first_not_of("0123456789", 3) != std::string::npos)
+    if (stdioSet) {
+      if (setting != "stdio") std::abort();  // the sysop's setting stays
+    } else if (setting.rfind("fd:", 0) != 0 || setting.size() == 3 ||
+               setting.find_first_not_of("0123456789", 3) != std::string::npos) {
       std::abort();
+    }
   }
   if (format.reader == door::ReadDoor32Sys && door::DoorSession.NodeNumber < 0) std::abort();
   return 0;

@@ -78,7 +78,7 @@ TEST(KeyDecode, BytesToKeys) {
       {"SUB cancels", "\x1b[17\x1a~", "~"},
       {"ESC restarts a sequence", "\x1b[12\x1b[17~", Ext(64)},
       {"a control byte breaks a sequence off", "\x1b[1\rX", "\rX"},
-      {"ESC ESC is ESC, then a sequence", "\x1b\x1b[21~", "\x1b" + Ext(68)},
+      {"ESC ESC is ESC, then a sequence", "\x1b\x1b[21~", '\x1b' + Ext(68)},
       {"ESC then CR", "\x1b\r", "\x1b\r"},
       {"ESC cancelled", "\x1b\x18", ""},
       {"lone ESC after the deadline", "\x1b", "\x1b"},

@@ -140,6 +140,7 @@ struct SocketLine {
     CloseLine();
     unsetenv("QORKENO_COM3");
     unsetenv("QORKENO_CHARSET");
+    unsetenv("QORKENO_TELNET");
     close(door);
     close(caller);
   }
@@ -188,6 +189,32 @@ TEST(Telnet, SocketLineOffersFiltersAndDoubles) {
   EXPECT_EQ(Read(64), "345");
   EXPECT_EQ(s.Take(), "\xFF\xFE\x1F");  // DONT NAWS
   EXPECT_TRUE(LineCarrier());
+}
+
+// QORKENO_TELNET=off, for a BBS that does the telnet work on the caller's
+// connection itself and hands the door a plain byte stream: no offers, every
+// 255 once both ways, no command taken out or answered, CR LF as it came.
+// "on", any other word and no setting keep the telnet handling.
+TEST(Telnet, OffTheSocketCarriesTheBytesAsTheyAre) {
+  const std::string fromCaller = std::string("\xFF\xFD\x18\xFF\xFF" "1\r\n2\r") + '\0' + "\xFF\xFA\x18\xFF\xF0";
+  for (const char* setting : {"off", "OFF", "Off"}) {
+    SocketLine s(nullptr);
+    setenv("QORKENO_TELNET", setting, 1);
+    std::string error;
+    ASSERT_TRUE(OpenLine(3, error)) << error;
+    for (char c : std::string("a\xFF" "b\xFF\xFB\x01")) EXPECT_TRUE(LineWrite(static_cast<std::uint8_t>(c)));
+    EXPECT_EQ(s.Take(), "a\xFF" "b\xFF\xFB\x01") << setting << ": no offers, nothing doubled";
+    s.Send(fromCaller);
+    EXPECT_EQ(Read(64), fromCaller) << setting;
+    EXPECT_EQ(s.Take(), "") << setting << ": nothing answered";
+  }
+  for (const char* setting : {"on", "yes", ""}) {
+    SocketLine s(nullptr);
+    setenv("QORKENO_TELNET", setting, 1);
+    std::string error;
+    ASSERT_TRUE(OpenLine(3, error)) << error;
+    EXPECT_EQ(s.Take(), "\xFF\xFB\x01\xFF\xFB\x03") << "'" << setting << "'";
+  }
 }
 
 TEST(Telnet, Utf8CallerOnASocketGetsNoDoubledByte) {

@@ -26,7 +26,7 @@ struct DoorSessionRecord {
   std::uint8_t ErrorCorrected = 0;
   std::int16_t NodeNumber = 1;
   std::int16_t ComPort = 0;    // 1-4, 0 = none
-  std::string DropPath;        // ends in "\" after start-up
+  std::string DropPath;        // ends in "/" (a Linux path) or "\" (a DOS path) after start-up
   std::string BbsName;
   std::string SysopName;
   std::int32_t LockedRate = 0;

@@ -28,8 +28,12 @@ void TrimBlanks(std::string& text) {
 
 namespace drop {
 
+// The directory is shown as the sysop will look for it: a Linux path as it
+// was written (letter case matters there), a DOS path upper-cased as DOS
+// shows it.
 void DropFailure(std::string_view start, std::string_view end) {
-  StartupFailure(std::string(start) + UpperText(DoorSession.DropPath) + std::string(end));
+  const std::string& path = DoorSession.DropPath;
+  StartupFailure(std::string(start) + (IsLinuxPath(path) ? path : UpperText(path)) + std::string(end));
 }
 
 void NotFound(std::string_view fileLabel) {

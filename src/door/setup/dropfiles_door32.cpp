@@ -11,8 +11,9 @@
 //   10 emulation: 0 ASCII, 1 ANSI, 2 Avatar, 3 RIP, 4 Max Graphics
 //   11 node number
 //
-// A remote session's descriptor becomes COM1, as the line setting "fd:N"
-// (unless the sysop set COM1 to "stdio").
+// A remote session's descriptor becomes COM1, as the line setting "fd:N",
+// unless the sysop set COM1 (QORKENO_COM1=stdio, a device, fd:N): that
+// setting names the line, and line 2 is then neither used nor checked.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -22,6 +23,7 @@
 #include "door/setup/dropfiles.h"
 #include "door/setup/dropfiles_text.h"
 #include "platform/cp437.h"
+#include "platform/line.h"
 #include "platform/settings.h"
 
 namespace door {
@@ -49,19 +51,37 @@ std::int16_t Capped16(std::int32_t n) {
 }
 
 // A value the door cannot use: "■ ERROR: Invalid comm type 7 in file:
-// C:\BBS\DOOR32.SYS!", in the words of the other drop-file messages.
-[[noreturn]] void Invalid(std::string_view field, std::int32_t value) {
+// C:\BBS\DOOR32.SYS!", in the words of the other drop-file messages; `end`
+// follows the file's name.
+[[noreturn]] void Invalid(std::string_view field, std::int32_t value, std::string_view end = "!") {
   DropFailure(std::string("■ ERROR: Invalid "_cp) + std::string(field) + " " + std::to_string(value) + " in file: ",
-              std::string(kLabel) + "!");
+              std::string(kLabel) + std::string(end));
+}
+
+// Without a setting for COM1 the handle must be a descriptor the BBS left
+// open in this process, a socket or a terminal. A BBS that passes the caller
+// on standard input and output may still write DOOR32.SYS, with -1 or any
+// number on line 2: the message tells the sysop what such a BBS needs.
+void CheckHandle(std::int32_t handle) {
+  std::string reason;
+  if (handle >= 0 && platform::DescriptorCanBeLine(handle, reason)) return;
+  std::string end;
+  if (handle >= 0) end = " (" + reason + ")";
+  end += "!\n";
+  end += "■ If the BBS passes the caller on standard input and output, set QORKENO_COM1=stdio for the door."_cp;
+  Invalid("comm handle", handle, end);
 }
 
 }  // namespace
 
 void ReadDoor32Sys() {
+  // The sysop's own line setting wins over the handle, which is then not read
+  // at all: whatever a BBS writes there (-1, 0, a word) cannot stop the door.
+  const bool lineSet = !platform::Setting(kCom1Setting).empty();
   DropText f;
   OpenDropText(f, kLabel, "door32.sys", "door32.sys");
   const std::int32_t commType = NumberField(f, 1);
-  const std::int32_t handle = NumberField(f, 2);
+  const std::int32_t handle = lineSet ? -1 : NumberField(f, 2);
   const std::int32_t rate = NumberField(f, 3);
   const std::string realName = TextField(f, 6);
   const std::string alias = TextField(f, 7);
@@ -76,7 +96,7 @@ void ReadDoor32Sys() {
 
   const bool remote = commType == 1 || commType == 2;
   if (!remote && commType != 0) Invalid("comm type", commType);
-  if (remote && handle < 0) Invalid("comm handle", handle);  // a local session does not use it
+  if (remote && !lineSet) CheckHandle(handle);  // a local session does not use it
   // The node names the activity log (QORKENO.<node>): only 0-32767 give a
   // sound file name, so anything else is a drop file that cannot be used.
   if (node < 0 || node > std::numeric_limits<std::int16_t>::max()) Invalid("node number", node);
@@ -84,12 +104,7 @@ void ReadDoor32Sys() {
   if (remote) {
     DoorSession.ComPort = 1;
     DoorSession.BaudRate = rate > 0 ? rate : kNominalRate;
-    // The descriptor replaces whatever COM1 was set to, except a sysop's
-    // "stdio": a BBS that runs its doors on standard input and output may still
-    // write DOOR32.SYS, and the number in it is then not a descriptor of this
-    // process (using it could write the game to some other open file).
-    if (platform::Setting(kCom1Setting) != "stdio")
-      platform::SetSetting(kCom1Setting, "fd:" + std::to_string(handle));
+    if (!lineSet) platform::SetSetting(kCom1Setting, "fd:" + std::to_string(handle));
   } else {
     DoorSession.ComPort = 0;
     DoorSession.BaudRate = 0;

@@ -13,8 +13,9 @@
 
 namespace door::drop {
 
-// Ends the program with a drop-file message: the upper-cased drop-file
-// directory stands between `start` and `end`.
+// Ends the program with a drop-file message: the drop-file directory stands
+// between `start` and `end`, as written when it is a Linux path, upper-cased
+// when it is a DOS path.
 [[noreturn]] void DropFailure(std::string_view start, std::string_view end);
 [[noreturn]] void NotFound(std::string_view fileLabel);       // "■ ERROR: " ... "DOOR.SYS not found!"
 [[noreturn]] void OpeningFailed(std::string_view fileLabel);  // "■ ERROR opening file:  " ... "DOOR.SYS!"

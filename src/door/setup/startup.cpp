@@ -120,7 +120,10 @@ constexpr char kHelpText[] =
     "  QORKENO_COMn=stdio    the caller is standard input and output (the BBS does\n"
     "                        the telnet work)\n"
     "  QORKENO_COMn=fd:N     the caller is the inherited descriptor N, a socket or\n"
-    "                        a terminal\n"
+    "                        a terminal (DOOR32.SYS names it when COM1 is not set)\n"
+    "  QORKENO_TELNET=off    no telnet work on a socket line: the bytes pass as\n"
+    "                        they are (for a BBS that does the telnet work itself);\n"
+    "                        on (the default): the door does it\n"
     "  QORKENO_CHARSET=utf8  send UTF-8 to the caller instead of code page 437\n"
     "\n"
     "Exit status: 0 normal end, 1 game in use, 2 refused or error box, other: a\n"
@@ -147,6 +150,8 @@ std::string UpperText(std::string_view text) {
   return upper;
 }
 
+bool IsLinuxPath(std::string_view path) { return path.find('/') != std::string_view::npos; }
+
 void StartupFailure(std::string_view message) {
   platform::ConsoleMessage(std::string(kBells) + std::string(message) + kLineEnd);
   platform::EndProgram(0);
@@ -161,7 +166,10 @@ void ReadDoorConfig() {
     LocalLogon();
     return;
   }
-  if (DoorSession.DropPath.empty() || DoorSession.DropPath.back() != '\\') DoorSession.DropPath += '\\';
+  // The drop-file directory ends in its separator: "/" for a path written
+  // the Linux way, "\" for a DOS path (an empty line 2 becomes "\").
+  const char separator = IsLinuxPath(DoorSession.DropPath) ? '/' : '\\';
+  if (DoorSession.DropPath.empty() || DoorSession.DropPath.back() != separator) DoorSession.DropPath += separator;
   ReadDropFile(UpperText(bbsType));
   if (DoorSession.LockedRate != 0)
     platform::ConsoleMessage(std::string("■ Serial port locked at: "_cp) + std::to_string(DoorSession.LockedRate) + kLineEnd);

@@ -25,6 +25,10 @@ void ReadDoorConfig();
 // Upper-case copy (letters a-z only).
 std::string UpperText(std::string_view text);
 
+// A path the sysop wrote the Linux way: it holds a "/" (an absolute path
+// always does). Any other path is a DOS path.
+bool IsLinuxPath(std::string_view path);
+
 // Writes a start-up failure to the local console (two BELs, the message, a line
 // end) and ends the program with exit code 0.
 [[noreturn]] void StartupFailure(std::string_view message);
