@@ -50,7 +50,7 @@ class KeyInput : public testing::Test {
 TEST_F(KeyInput, PendingKeyIsReturnedWithoutAnyCheck) {
   DoorSession.TimeLimit = 0;
   PushKeys("a");
-  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey().ch, 'a');
   EXPECT_EQ(RowText(25).substr(65, 14), "Time Left :  0");  // drawn on entry
   EXPECT_FALSE(door::io::KeyWaiting());
 }
@@ -90,7 +90,7 @@ TEST_F(KeyInput, SysopTimeKeysRefreshTheStatusLineAndNeverComeBack) {
   for (int i = 0; i < 3; ++i) PushKeys(ExtendedKey(scan::F6));
   PushKeys(ExtendedKey(scan::F7));
   PushKeys("x");
-  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EQ(ReadKey().ch, 'x');
   EXPECT_EQ(DoorSession.TimeLimit, 50);
   EXPECT_EQ(RowText(25).substr(65, 14), "Time Left : 50");
 }
@@ -112,12 +112,12 @@ TEST_F(KeyInput, HomeTogglesTheKeyListAndOtherSysopKeysRestartTheWait) {
   PushKeys(ExtendedKey(scan::AltD));
   PushKeys(ExtendedKey(99));  // no command
   PushKeys("k");
-  EXPECT_EQ(ReadKey(), 'k');
+  EXPECT_EQ(ReadKey().ch, 'k');
   EXPECT_EQ(DoorSession.StatusHelp, 1);
   EXPECT_EQ(RowText(24).substr(1, 19), "[F6] Take 5 Minutes");
   PushKeys(ExtendedKey(scan::Home));
   PushKeys("j");
-  EXPECT_EQ(ReadKey(), 'j');
+  EXPECT_EQ(ReadKey().ch, 'j');
   EXPECT_EQ(DoorSession.StatusHelp, 0);
   EXPECT_EQ(RowText(24).find("Take 5"), std::string::npos);
 }
@@ -136,7 +136,7 @@ TEST_F(KeyInput, KeyWaitingLooksWithoutTaking) {
   PushKeys("q");
   EXPECT_TRUE(door::io::KeyWaiting());
   EXPECT_TRUE(door::io::KeyWaiting());
-  EXPECT_EQ(ReadKey(), 'q');
+  EXPECT_EQ(ReadKey().ch, 'q');
 }
 
 TEST_F(KeyInput, TerminateSignalEndsTheWaitLikeTheEndDoorKey) {
@@ -154,7 +154,7 @@ TEST_F(KeyInput, HangupEndsTheCallOnceNoKeyIsLeft) {
   platform::InstallSignalHandlers();
   std::raise(SIGHUP);
   PushKeys("a");
-  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey().ch, 'a');
   ExpectCallEnded(EndOf([] { ReadKey(); }), "Loss of Carrier Detected!  Returning to BBS!");
 
   DoorSession.BaudRate = 2400;
@@ -172,8 +172,8 @@ TEST_F(KeyInput, LocalKeyboardThatEndsEndsTheCall) {
   ASSERT_EQ(write(fds[1], "xy", 2), 2);
   close(fds[1]);
   platform::UseKeysFrom(fds[0]);
-  EXPECT_EQ(ReadKey(), 'x');
-  EXPECT_EQ(ReadKey(), 'y');
+  EXPECT_EQ(ReadKey().ch, 'x');
+  EXPECT_EQ(ReadKey().ch, 'y');
   ExpectCallEnded(EndOf([] { ReadKey(); }), "Loss of Carrier Detected!  Returning to BBS!");
   EXPECT_EQ(Elapsed(), 0);
   platform::UseScriptedKeys();

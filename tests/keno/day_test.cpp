@@ -159,11 +159,6 @@ TEST_F(Day, AnAllowanceOfNothingStillPlaysOneGame) {
 // record, the busted screen follows that game's key, and the run ends with
 // exit code 2.
 TEST_F(Day, LosingTheLastMoneyEndsTheSession) {
-  session::GameConfig.AsciiBulletin = "BULLETIN.ASC";
-  session::GameConfig.AnsiBulletin = "BULLETIN.ANS";
-  session::SessionState.TodayText = "03/07/94";
-  players::OpenPlayerFile();
-  players::FindPlayer("JOHN", "SMITH");
   int code = 0;
   for (std::uint32_t seed = 1; seed < 50 && code != 2; ++seed) {
     games.clear();

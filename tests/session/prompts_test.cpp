@@ -95,7 +95,7 @@ TEST_F(Prompts, PauseOrKeyEndsAtAKeyAndLeavesIt) {
   PauseOrKey(2000);
   EXPECT_LE(platform::MonotonicMs() - start, 1);
   ASSERT_TRUE(door::io::KeyWaiting());
-  EXPECT_EQ(door::io::ReadKey(), 'k');
+  EXPECT_EQ(door::io::ReadKey().ch, 'k');
 
   // Below 1 ms it only discards.
   platform::PushKeys("z");
