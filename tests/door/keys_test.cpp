@@ -5,11 +5,15 @@
 
 #include <csignal>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "door/io/keys.h"
+#include "door/io/serial.h"
 #include "door/setup/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "testing/door_start.h"
@@ -178,6 +182,71 @@ TEST_F(KeyInput, LocalKeyboardThatEndsEndsTheCall) {
   EXPECT_EQ(Elapsed(), 0);
   platform::UseScriptedKeys();
   close(fds[0]);
+}
+
+// The caller's keys: a cursor key is one key however its bytes are spread
+// over the line's reads within the wait; a lone ESC is the ESC key once its
+// wait is over; pieces further apart are the plain keys they are; a line
+// that drops mid-sequence ends the wait for the rest at once, and then the
+// call. The sysop's cursor keys are keys too, never sysop commands.
+TEST_F(KeyInput, CursorKeysAreOneKeyEach) {
+  using door::io::CursorKey;
+  using door::io::kCallerEscapeWaitMs;
+  DoorSession.BaudRate = 2400;
+  platform::UseScriptedLine();
+  door::io::OpenPort(1);
+  struct Piece {
+    std::int64_t at;  // ms after the first
+    const char* bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::string keys;  // characters, and ^ for a right-arrow key
+    std::int64_t lastKeyAt;  // -1: after the key wait's own step
+  };
+  const Case cases[] = {
+      {"whole", {{0, "\x1b[C"}}, "^", 0},
+      {"each byte apart", {{0, "\x1b"}, {100, "["}, {200, "C"}}, "^", 200},
+      {"application mode, cut after ESC", {{0, "\x1b"}, {240, "OC"}}, "^", 240},
+      {"lone ESC", {{0, "\x1b"}}, "\x1b", kCallerEscapeWaitMs},
+      {"lone ESC, then a key", {{0, "\x1b"}, {400, "x"}}, "\x1bx", -1},
+      {"pieces too far apart", {{0, "\x1b["}, {400, "C"}}, "\x1b[C", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int64_t t0 = platform::MonotonicMs();
+    for (const Piece& p : c.pieces) platform::PushLineInputAt(t0 + p.at, p.bytes);
+    std::string keys;
+    while (keys.size() < c.keys.size()) {
+      const door::io::Key k = ReadKey();
+      keys += k.cursor == CursorKey::Right ? '^' : static_cast<char>(k.ch);
+    }
+    EXPECT_EQ(keys, c.keys);
+    if (c.lastKeyAt >= 0) {
+      EXPECT_EQ(platform::MonotonicMs() - t0, c.lastKeyAt);
+    }
+    EXPECT_FALSE(door::io::KeyWaiting());
+  }
+
+  platform::PushLineInput("\x1b[");
+  const std::int64_t t0 = platform::MonotonicMs();
+  platform::SetScriptedCarrierLossAt(t0 + 50);
+  EXPECT_EQ(ReadKey().ch, 27);
+  EXPECT_EQ(platform::MonotonicMs() - t0, 50);
+  ExpectCallEnded(EndOf([] { ReadKey(); }), "Loss of Carrier Detected!  Returning to BBS!");
+}
+
+TEST_F(KeyInput, SysopsCursorKeysAreKeys) {
+  using door::io::CursorKey;
+  for (auto [scan, cursor] : {std::pair{72, CursorKey::Up}, {80, CursorKey::Down}, {75, CursorKey::Left},
+                              {77, CursorKey::Right}}) {
+    PushKeys(ExtendedKey(static_cast<std::uint8_t>(scan)));
+    const door::io::Key k = ReadKey();
+    EXPECT_EQ(k.cursor, cursor) << scan;
+    EXPECT_EQ(k.ch, 0) << scan;
+  }
+  EXPECT_EQ(DoorSession.TimeLimit, 60);
 }
 
 }  // namespace

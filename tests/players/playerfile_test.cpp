@@ -214,6 +214,55 @@ TEST_F(PlayerFile, DayOfPlayUpdatesTheRecordAsWorkedOut) {
   EXPECT_EQ(FileBytes().size(), 2 * kSize);
 }
 
+// Games recorded one by one as they are played: each is in the file at once,
+// and the day's record adds only the games not yet recorded (the one quit in
+// its selection), so the day counts as it always did.
+TEST_F(PlayerFile, GamesRecordedOneByOneCountOnceInTheDay) {
+  OpenPlayerFile();
+  LogOn("JOHN SMITH");
+  session::SessionStateRecord& s = session::SessionState;
+  s.TodayText = "03/12/94";
+  s.PlayDay = 12;
+  s.Money = 95;
+  RecordGame();
+  PlayerRecord stored = Decoded(FileBytes(), 1);
+  EXPECT_EQ(stored.days[12].gamesLeft, 9);
+  EXPECT_EQ(stored.days[12].played, 1);
+  EXPECT_EQ(stored.totalGames, 1);
+  EXPECT_EQ(stored.daysPlayed, 1);
+  EXPECT_EQ(stored.daysLeft, 5);
+  EXPECT_EQ(stored.totalMoney, 95);
+  EXPECT_EQ(stored.lastDateOn, "03/12/94");
+  s.Money = 105;
+  RecordGame();
+  s.GameNumber = 4;  // two games played, the third quit in its selection
+  RecordDayOfPlay();
+  stored = Decoded(FileBytes(), 1);
+  EXPECT_EQ(stored.days[12].gamesLeft, 7);
+  EXPECT_EQ(stored.totalGames, 3);
+  EXPECT_EQ(stored.daysPlayed, 1);
+  EXPECT_EQ(stored.daysLeft, 5);
+  EXPECT_EQ(stored.totalMoney, 105);
+
+  // A make-up day next: its games are its own.
+  s.PlayDay = 3;
+  RecordGame();
+  s.GameNumber = 2;
+  RecordDayOfPlay();
+  stored = Decoded(FileBytes(), 1);
+  EXPECT_EQ(stored.days[3].gamesLeft, 9);
+  EXPECT_EQ(stored.totalGames, 4);
+  EXPECT_EQ(stored.daysPlayed, 2);
+
+  // A money event changes the money and nothing else.
+  s.Money = 605;
+  RecordMoney();
+  const PlayerRecord afterEvent = Decoded(FileBytes(), 1);
+  EXPECT_EQ(afterEvent.totalMoney, 605);
+  stored.totalMoney = 605;
+  EXPECT_EQ(Encoded(afterEvent), Encoded(stored));
+}
+
 TEST_F(PlayerFile, DayOfPlayKeepsItsCountsInRange) {
   struct Case {
     int gamesLeft, games, expectLeft;
