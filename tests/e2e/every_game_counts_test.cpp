@@ -39,22 +39,41 @@ void PlayComputerPick(PtyProcess& door, RemoteCaller& caller, const forced::Game
 
 Player CallerRecord(const GameDir& dir) { return PlayerAt(dir.Read("KENOUSER.DAT"), 1); }
 
+// The demo's caller with `money` in a game directory maintained today, and
+// the jackpot stored as given.
+void PrepareCaller(const GameDir& dir, std::int32_t money, std::int32_t jackpot = 1000) {
+  Player john = forced::RichEnoughForNoEvents();
+  john.money = money;
+  dir.Write("KENOUSER.DAT", PlayerFile({john}));
+  Scores scores = Maintained("03/07/94");
+  scores.jackpot = jackpot;
+  dir.Write("HISCORE.DAT", ScoresBytes(scores));
+}
+
+// The door for this caller, its generator started from `seed`.
+RunOptions Seeded(const RemoteCaller& caller, const GameDir& dir, std::uint32_t seed) {
+  RunOptions options = caller.DoorOptions(dir, kSessionDate);
+  options.seed = seed;
+  return options;
+}
+
+// From the title to the result of the day's first game, played with C.
+void PlayFirstGame(PtyProcess& door, RemoteCaller& caller, std::uint32_t seed) {
+  ReachFirstBoard(door, caller);
+  if (testing::Test::HasFailure()) return;
+  PlayComputerPick(door, caller, forced::ComputerPickGame(seed));
+}
+
+std::uint32_t LosingSeed() { return forced::SeedFor([](int m) { return m <= 1; }); }
+
 TEST(EveryGameCounts, HangingUpAfterALosingDrawStillCostsTheFiveDollars) {
   GameDir dir;
-  Player john = forced::RichEnoughForNoEvents();
-  john.money = 1005;  // 1,000 after the loss: still no money event on the next call
-  dir.Write("KENOUSER.DAT", PlayerFile({john}));
-  dir.Write("HISCORE.DAT", ScoresBytes(Maintained("03/07/94")));
-  const std::uint32_t seed = forced::SeedFor([](int m) { return m <= 1; });
-
+  PrepareCaller(dir, 1005);  // 1,000 after the loss: still no money event on the next call
+  const Player john = CallerRecord(dir);
   {
     RemoteCaller caller;
-    RunOptions options = caller.DoorOptions(dir, kSessionDate);
-    options.seed = seed;
-    PtyProcess door(options);
-    ReachFirstBoard(door, caller);
-    if (HasFailure()) return;
-    PlayComputerPick(door, caller, forced::ComputerPickGame(seed));
+    PtyProcess door(Seeded(caller, dir, LosingSeed()));
+    PlayFirstGame(door, caller, LosingSeed());
     if (HasFailure()) return;
     EXPECT_TRUE(caller.screen().Contains("You lost $5", 11));
 
@@ -103,18 +122,10 @@ TEST(EveryGameCounts, HangingUpAfterALosingDrawStillCostsTheFiveDollars) {
 // game stays counted, the run ends with exit code 0 and the lock file goes.
 TEST(EveryGameCounts, SigtermBetweenTwoGamesKeepsTheFirst) {
   GameDir dir;
-  Player john = forced::RichEnoughForNoEvents();
-  john.money = 1005;
-  dir.Write("KENOUSER.DAT", PlayerFile({john}));
-  dir.Write("HISCORE.DAT", ScoresBytes(Maintained("03/07/94")));
-  const std::uint32_t seed = forced::SeedFor([](int m) { return m <= 1; });
+  PrepareCaller(dir, 1005);
   RemoteCaller caller;
-  RunOptions options = caller.DoorOptions(dir, kSessionDate);
-  options.seed = seed;
-  PtyProcess door(options);
-  ReachFirstBoard(door, caller);
-  if (HasFailure()) return;
-  PlayComputerPick(door, caller, forced::ComputerPickGame(seed));
+  PtyProcess door(Seeded(caller, dir, LosingSeed()));
+  PlayFirstGame(door, caller, LosingSeed());
   if (HasFailure()) return;
   ASSERT_TRUE(Press(door, caller, "x", [&] { return caller.screen().Contains("Please choose your spots", 9); }));
   EXPECT_TRUE(caller.screen().Contains("Game #:  2", 3)) << caller.screen().Row(3);
@@ -135,19 +146,11 @@ TEST(EveryGameCounts, SigtermBetweenTwoGamesKeepsTheFirst) {
 // jackpot starts again at 1,000, by the time the result is shown.
 TEST(EveryGameCounts, AWonJackpotStartsAgainAtAThousand) {
   GameDir dir;
-  dir.Write("KENOUSER.DAT", PlayerFile({forced::RichEnoughForNoEvents()}));
-  Scores scores = Maintained("03/07/94");
-  scores.jackpot = 1735;
-  dir.Write("HISCORE.DAT", ScoresBytes(scores));
+  PrepareCaller(dir, 1000, 1735);
   const std::uint32_t seed = forced::SeedFor([](int m) { return m == 8; });
-
   RemoteCaller caller;
-  RunOptions options = caller.DoorOptions(dir, kSessionDate);
-  options.seed = seed;
-  PtyProcess door(options);
-  ReachFirstBoard(door, caller);
-  if (HasFailure()) return;
-  PlayComputerPick(door, caller, forced::ComputerPickGame(seed));
+  PtyProcess door(Seeded(caller, dir, seed));
+  PlayFirstGame(door, caller, seed);
   if (HasFailure()) return;
   EXPECT_TRUE(caller.screen().Contains("You won $1,735", 11)) << caller.screen().Text();
   EXPECT_EQ(ScoresFrom(dir.Read("HISCORE.DAT")).jackpot, 1000);

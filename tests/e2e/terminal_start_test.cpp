@@ -28,6 +28,8 @@ struct Terminal {
   bool rip;
 };
 
+void PrintTo(const Terminal& t, std::ostream* os) { *os << t.name; }
+
 class TitleAfterDetection : public testing::TestWithParam<Terminal> {};
 
 TEST_P(TitleAfterDetection, ComesWithoutWaitingOutTheQueries) {

@@ -223,44 +223,44 @@ TEST_F(PlayerFile, GamesRecordedOneByOneCountOnceInTheDay) {
   session::SessionStateRecord& s = session::SessionState;
   s.TodayText = "03/12/94";
   s.PlayDay = 12;
+  PlayerRecord expected = Decoded(FileBytes(), 1);
+  const auto expect = [&](const char* when) { EXPECT_EQ(Encoded(Decoded(FileBytes(), 1)), Encoded(expected)) << when; };
+
   s.Money = 95;
   RecordGame();
-  PlayerRecord stored = Decoded(FileBytes(), 1);
-  EXPECT_EQ(stored.days[12].gamesLeft, 9);
-  EXPECT_EQ(stored.days[12].played, 1);
-  EXPECT_EQ(stored.totalGames, 1);
-  EXPECT_EQ(stored.daysPlayed, 1);
-  EXPECT_EQ(stored.daysLeft, 5);
-  EXPECT_EQ(stored.totalMoney, 95);
-  EXPECT_EQ(stored.lastDateOn, "03/12/94");
+  expected.days[12] = DaySlot{9, 1};
+  expected.totalGames = 1;
+  expected.daysPlayed = 1;
+  expected.daysLeft = 5;
+  expected.totalMoney = 95;
+  expected.lastDateOn = "03/12/94";
+  expect("the first game");
+
   s.Money = 105;
   RecordGame();
   s.GameNumber = 4;  // two games played, the third quit in its selection
   RecordDayOfPlay();
-  stored = Decoded(FileBytes(), 1);
-  EXPECT_EQ(stored.days[12].gamesLeft, 7);
-  EXPECT_EQ(stored.totalGames, 3);
-  EXPECT_EQ(stored.daysPlayed, 1);
-  EXPECT_EQ(stored.daysLeft, 5);
-  EXPECT_EQ(stored.totalMoney, 105);
+  expected.days[12] = DaySlot{7, 1};
+  expected.totalGames = 3;
+  expected.totalMoney = 105;
+  expect("the day");
 
   // A make-up day next: its games are its own.
   s.PlayDay = 3;
   RecordGame();
   s.GameNumber = 2;
   RecordDayOfPlay();
-  stored = Decoded(FileBytes(), 1);
-  EXPECT_EQ(stored.days[3].gamesLeft, 9);
-  EXPECT_EQ(stored.totalGames, 4);
-  EXPECT_EQ(stored.daysPlayed, 2);
+  expected.days[3] = DaySlot{9, 1};
+  expected.totalGames = 4;
+  expected.daysPlayed = 2;
+  expected.daysLeft = 4;
+  expect("a make-up day");
 
   // A money event changes the money and nothing else.
   s.Money = 605;
   RecordMoney();
-  const PlayerRecord afterEvent = Decoded(FileBytes(), 1);
-  EXPECT_EQ(afterEvent.totalMoney, 605);
-  stored.totalMoney = 605;
-  EXPECT_EQ(Encoded(afterEvent), Encoded(stored));
+  expected.totalMoney = 605;
+  expect("a money event");
 }
 
 TEST_F(PlayerFile, DayOfPlayKeepsItsCountsInRange) {
