@@ -8,7 +8,10 @@
 // Build and run by hand (not a test):
 //   cmake -S . -B build-bench -G Ninja -DQORKENO_BENCH=ON
 //   ninja -C build-bench start_to_title
-//   build-bench/tests/bench/start_to_title [runs]     (default 5 of each)
+//   build-bench/tests/bench/start_to_title [runs [program]]
+//
+// runs: 5 of each by default; program: another qorkeno binary to measure (an
+// installed one, an older build), instead of this build's.
 //
 // Each kind of terminal runs `runs` times in one copy of demo/ (the first run
 // also creates the player file and the high scores); the median is reported.
@@ -51,12 +54,15 @@ double Median(std::vector<double> v) {
 }
 
 // One start on a pseudo-terminal line answered by a terminal emulator.
+std::string gProgram;  // empty: this build's
+
 double PtyStart(const e2e::GameDir& dir, Terminal t) {
   e2e::RemoteCaller caller;
   caller.AnswerQueries(t != Terminal::Neither);
   caller.AnswerRip(t == Terminal::Both);
   e2e::RunOptions options = e2e::InGameDir(dir, {"QORKENO.CFG"});
   options.env = {{"QORKENO_COM1", caller.slavePath()}};
+  options.program = gProgram;
   const auto start = Clock::now();
   e2e::PtyProcess door(options);
   if (!e2e::CallerSees(door, caller, FirstScreen(t), 0, 20000))
@@ -117,8 +123,10 @@ double SocketStart(const e2e::GameDir& dir, Terminal t) {
   fcntl(pair[1], F_SETFL, O_NONBLOCK);
   UseDoor32(dir, pair[0]);
   TelnetCaller caller{pair[1], t, "", 0, 0};
+  e2e::RunOptions options = e2e::InGameDir(dir, {"QORKENO.CFG"});
+  options.program = gProgram;
   const auto start = Clock::now();
-  e2e::PtyProcess door(e2e::InGameDir(dir, {"QORKENO.CFG"}));
+  e2e::PtyProcess door(options);
   close(pair[0]);
   const auto deadline = start + std::chrono::seconds(20);
   while (caller.data.find(FirstScreen(t)) == std::string::npos) {
@@ -140,6 +148,7 @@ double SocketStart(const e2e::GameDir& dir, Terminal t) {
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 5;
   if (runs <= 0) runs = 5;
+  if (argc > 2) gProgram = argv[2];
   std::printf("start_to_title: seconds from the door's start to its first screen, median of %d runs\n", runs);
   std::printf("  %-20s %12s %14s\n", "terminal answers", "pty line", "telnet socket");
   try {

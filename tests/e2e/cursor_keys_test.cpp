@@ -77,7 +77,8 @@ TEST(CursorKeys, MoveTheBoardsCursorAndNeverPick) {
   // Enter marks the number under the cursor.
   TypeKey(door, caller, "\r");
   ASSERT_TRUE(WaitUntil(door, caller, [&] {
-    const Cell& c = BoardCell(caller.screen(), 10);
+    const Screen now = caller.screen();
+    const Cell& c = BoardCell(now, 10);
     return c.fg == 15 && c.bg == 3 && c.blink;
   })) << caller.screen().Text();
   caller.Hangup();
