@@ -73,8 +73,9 @@ void RedrawGameScreen() {
   ShowPicks();
 }
 
-void ShowMoney() {
-  const std::int32_t money = session::SessionState.Money;
+void ShowMoney() { ShowMoney(session::SessionState.Money); }
+
+void ShowMoney(std::int32_t money) {
   std::string text = Dollars(money);
   // An amount too wide for the field with its commas is shown without them
   // (every 32-bit amount fits then) rather than cut short.

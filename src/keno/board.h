@@ -2,6 +2,7 @@
 // operations that change single cells, the status fields and the messages.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace keno {
@@ -13,6 +14,8 @@ struct CellPos {
 void DrawBoardScreen();
 void RedrawGameScreen();
 void ShowMoney();
+// The money field showing an amount other than the caller's money now.
+void ShowMoney(std::int32_t money);
 void ShowStatusFields();
 CellPos CellPosition(int n);
 void ShowPicks();

@@ -27,6 +27,9 @@ bool Broke() { return session::SessionState.Money <= 0; }
 
 void PlayDayGames() {
   session::SessionStateRecord& s = session::SessionState;
+  // The allowance as the day began: each game played is taken off the record
+  // at once, and must not shorten the day a second time.
+  const int allowed = GamesAllowed();
   do {
     ShowMoney();
     if (s.GameNumber > 1) ClearBoardMarks();  // the last game's picks and draw go back to light blue
@@ -35,8 +38,11 @@ void PlayDayGames() {
       SelectSpots();
       if (!s.Done) {
         DrawNumbers();
+        // Recorded before the caller sees the draw: a hang-up at the result
+        // cannot undo the game.
+        const GameResult result = PayGame();
         ShowDraw();
-        SettleGame();
+        SettleGame(result);
       }
     }
     // A game quit during its selection counts too: it is taken off the allowance.
@@ -46,7 +52,7 @@ void PlayDayGames() {
       players::ShowBustedScreen();
     }
     if (!s.Done) ClearMessages();
-  } while (GamesAllowed() >= s.GameNumber && !s.Done && !Broke());
+  } while (allowed >= s.GameNumber && !s.Done && !Broke());
   ShowMoney();
   ClearBoardMarks();
 }

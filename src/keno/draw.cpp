@@ -9,6 +9,8 @@
 #include "keno/board.h"
 #include "keno/round.h"
 #include "platform/testing.h"
+#include "scores/bulletins.h"
+#include "scores/highscores.h"
 #include "session/log.h"
 #include "session/prompts.h"
 #include "session/state.h"
@@ -84,22 +86,33 @@ int CountMatches() {
   return matches;
 }
 
-void SettleGame() {
-  ShowMoney();  // still the money before this game's result
-  const int m = std::min(CountMatches(), 8);  // never more: a selection marks eight
-  session::PrintAt(49, 9, 15, 1, kPayTable[m].result);
-  const std::int32_t prize = m == 8 ? session::SessionState.Jackpot : kPayTable[m].prize;
-  // Every game without all eight adds to the jackpot, a winning one too.
-  if (m != 8) session::SessionState.Jackpot = Plus(session::SessionState.Jackpot, 5);
-  std::int32_t& money = session::SessionState.Money;
-  if (m >= 2) {
-    session::PrintAt(49, 11, 14, 1, "You won $" + session::CommaNumber(prize));
-    session::LogLine(true, door::DoorSession.FirstName + " won $" + session::CommaNumber(prize));
-    money = Plus(money, prize);
+GameResult PayGame() {
+  GameResult result{std::min(CountMatches(), 8), 0, session::SessionState.Money};  // never more: a selection marks eight
+  scores::ScoreGame([&result](std::int32_t jackpot) {
+    std::int32_t& money = session::SessionState.Money;
+    if (result.matches == 8) {
+      // The jackpot as stored now; the next one starts again.
+      result.prize = jackpot;
+      money = Plus(money, jackpot);
+      return scores::kStartingJackpot;
+    }
+    result.prize = kPayTable[result.matches].prize;
+    money = Plus(money, result.matches >= 2 ? result.prize : -kCostPerGame);
+    // Every game without all eight adds to the jackpot, a winning one too.
+    return Plus(jackpot, 5);
+  });
+  return result;
+}
+
+void SettleGame(const GameResult& result) {
+  ShowMoney(result.moneyBefore);  // still the money before this game's result
+  session::PrintAt(49, 9, 15, 1, kPayTable[result.matches].result);
+  if (result.matches >= 2) {
+    session::PrintAt(49, 11, 14, 1, "You won $" + session::CommaNumber(result.prize));
+    session::LogLine(true, door::DoorSession.FirstName + " won $" + session::CommaNumber(result.prize));
   } else {
     session::PrintAt(49, 11, 14, 1, "You lost $" + std::to_string(kCostPerGame));
     session::LogLine(true, door::DoorSession.FirstName + " lost $" + std::to_string(kCostPerGame));
-    money = Plus(money, -kCostPerGame);
   }
   session::PrintAt(49, 13, 15, 1, "Press a key to continue");
   session::FreshKey();  // keys typed during the draw do not answer it

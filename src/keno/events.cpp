@@ -5,6 +5,7 @@
 #include "door/io/output.h"
 #include "keno/board.h"
 #include "keno/draw.h"
+#include "players/playerfile.h"
 #include "session/prompts.h"
 #include "session/state.h"
 #include "support/text.h"
@@ -21,8 +22,12 @@ struct Find {
 constexpr Find kFinds[4] = {
     {20, "You found $20!!"}, {50, "You found $50!!"}, {100, "You found $100!!"}, {500, "You found $500!!"}};
 
-void ChangeMoney(std::int32_t amount) {
+// The event's money is the caller's at once (recorded before the message is
+// shown, so that hanging up cannot undo it); the field shows it after the message.
+void MoneyEvent(std::int32_t amount, std::string_view first, std::string_view second) {
   session::SessionState.Money += amount;
+  players::RecordMoney();
+  ShowEventMessage(first, second);
   ShowMoney();
 }
 
@@ -35,14 +40,11 @@ void RandomMoneyEvent() {
   const std::int32_t money = session::SessionState.Money;
   if (money < 100 && RandomBelow(4) == 1) {
     const Find& find = kFinds[RandomBelow(4)];
-    ShowEventMessage("This is your lucky day!", find.line);
-    ChangeMoney(find.amount);
+    MoneyEvent(find.amount, "This is your lucky day!", find.line);
   } else if (money > 5000 && RandomBelow(7) == 1) {
-    ShowEventMessage("Bummer dude!  Someone", "stole $1000 from you!");
-    ChangeMoney(-1000);
+    MoneyEvent(-1000, "Bummer dude!  Someone", "stole $1000 from you!");
   } else if (money < 1000 && RandomBelow(8) == 1) {
-    ShowEventMessage("You pickpocketed", "someone and got $500!!");
-    ChangeMoney(500);
+    MoneyEvent(500, "You pickpocketed", "someone and got $500!!");
   }
 }
 

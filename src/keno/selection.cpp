@@ -39,6 +39,19 @@ int Moved(int cursor, char key) {
   }
 }
 
+// The key as the selection reads it: a cursor key is the digit that moves
+// the cursor the same way (up 8, down 2, left 4, right 6).
+char SelectionKey(door::io::Key key) {
+  switch (key.cursor) {
+    case door::io::CursorKey::Up: return '8';
+    case door::io::CursorKey::Down: return '2';
+    case door::io::CursorKey::Left: return '4';
+    case door::io::CursorKey::Right: return '6';
+    case door::io::CursorKey::None: break;
+  }
+  return static_cast<char>(key.ch);
+}
+
 }  // namespace
 
 void SelectSpots() {
@@ -54,7 +67,7 @@ void SelectSpots() {
     const int old = cursor;
     // Only the key read now counts: whatever was typed while the game was
     // busy (an event's message, a redraw) is thrown away first.
-    const char key = session::FreshKey();
+    const char key = SelectionKey(session::FreshKey());
     switch (key) {
       case '8':
       case '2':

@@ -71,7 +71,7 @@ void Pump() {
     DecodeKeys(decoder, std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs(), queue);
   }
   // After the end of input nothing can complete a sequence: it is over now.
-  FlushExpired(decoder, keyFd < 0 ? decoder.pendingSince + kEscapeWaitMs : MonotonicMs(), queue);
+  FlushExpired(decoder, keyFd < 0 ? decoder.pendingSince + decoder.waitMs : MonotonicMs(), queue);
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ std::uint8_t CsiScan(const KeyDecoder& d, unsigned char final) {
 // cursor keys, and the keypad in application mode, which gives its characters).
 void Ss3Key(KeyDecoder& d, unsigned char final, std::string& keys) {
   if (d.odd || d.separators > 0 || d.params[0] > 1) return Extended(d, keys, bios::None);
-  if (final >= 'p' && final <= 'y') return Key(d, keys, static_cast<char>('0' + (final - 'p')));
+  const int keypad = KeypadCharacter(final);
+  if (keypad >= 0) return Key(d, keys, static_cast<char>(keypad));
   switch (final) {
     case 'P': case 'Q': case 'R': case 'S':
       return Extended(d, keys, static_cast<std::uint8_t>(bios::F1 + (final - 'P')));
@@ -124,16 +125,33 @@ void Ss3Key(KeyDecoder& d, unsigned char final, std::string& keys) {
     case 'D': return Extended(d, keys, bios::Left);
     case 'H': return Extended(d, keys, bios::Home);
     case 'F': return Extended(d, keys, bios::End);
-    case 'M': return Key(d, keys, '\r');
-    case 'j': return Key(d, keys, '*');
-    case 'k': return Key(d, keys, '+');
-    case 'l': return Key(d, keys, ',');
-    case 'm': return Key(d, keys, '-');
-    case 'n': return Key(d, keys, '.');
-    case 'o': return Key(d, keys, '/');
-    case 'X': return Key(d, keys, '=');
     default: return Extended(d, keys, bios::None);
   }
+}
+
+// On the caller's line a complete sequence is a key only when it is a cursor
+// key or a keypad character; every other one is dropped whole.
+void CallerSequence(KeyDecoder& d, bool csi, unsigned char final, std::string& keys) {
+  std::string key;
+  if (csi)
+    Extended(d, key, CsiScan(d, final));
+  else
+    Ss3Key(d, final, key);
+  if (key.size() == 1) return Key(d, keys, key[0]);  // a keypad character
+  const auto scan = static_cast<std::uint8_t>(key[1]);
+  if (scan == bios::Up || scan == bios::Down || scan == bios::Left || scan == bios::Right) keys += key;
+  d.afterCr = false;
+}
+
+// A byte between keys on the caller's line: itself, but ESC may start a
+// sequence and NUL is given as Ctrl+2 so that a 0 always starts an extended key.
+void CallerGroundByte(KeyDecoder& d, unsigned char b, std::int64_t nowMs, std::string& keys) {
+  if (b == kEsc)
+    Begin(d, KeyState::Escape, b, nowMs);
+  else if (b == 0)
+    Extended(d, keys, bios::CtrlTwo);
+  else
+    Key(d, keys, static_cast<char>(b));
 }
 
 void GroundByte(KeyDecoder& d, unsigned char b, std::int64_t nowMs, std::string& keys) {
@@ -165,7 +183,10 @@ void GroundByte(KeyDecoder& d, unsigned char b, std::int64_t nowMs, std::string&
 bool Step(KeyDecoder& d, unsigned char b, std::int64_t nowMs, std::string& keys) {
   switch (d.state) {
     case KeyState::Ground:
-      GroundByte(d, b, nowMs, keys);
+      if (d.callerLine)
+        CallerGroundByte(d, b, nowMs, keys);
+      else
+        GroundByte(d, b, nowMs, keys);
       return true;
 
     case KeyState::Escape:
@@ -177,10 +198,10 @@ bool Step(KeyDecoder& d, unsigned char b, std::int64_t nowMs, std::string& keys)
         Begin(d, KeyState::Escape, b, nowMs);
       } else if (b == kCan || b == kSub) {
         Drop(d);
-      } else if (b >= 0x20 && b < 0x7F) {  // the terminal's Alt: ESC and the key
+      } else if (b >= 0x20 && b < 0x7F && !d.callerLine) {  // the terminal's Alt: ESC and the key
         Drop(d);
         Extended(d, keys, AltScan(b));
-      } else {  // ESC then a control or non-ASCII byte: two keys
+      } else {  // ESC then a control or non-ASCII byte (on the caller's line any byte): two keys
         Drop(d);
         Key(d, keys, kEsc);
         return false;
@@ -204,7 +225,9 @@ bool Step(KeyDecoder& d, unsigned char b, std::int64_t nowMs, std::string& keys)
           return true;
         }
         Drop(d);
-        if (csi)
+        if (d.callerLine)
+          CallerSequence(d, csi, b, keys);
+        else if (csi)
           Extended(d, keys, CsiScan(d, b));
         else
           Ss3Key(d, b, keys);
@@ -216,7 +239,9 @@ bool Step(KeyDecoder& d, unsigned char b, std::int64_t nowMs, std::string& keys)
 
     case KeyState::LinuxFKey:
       Drop(d);
-      if (b >= 'A' && b <= 'E') {
+      if (d.callerLine && b >= 0x40 && b <= 0x7E) {
+        return true;  // a function key: no key on the caller's line
+      } else if (b >= 'A' && b <= 'E') {
         Extended(d, keys, static_cast<std::uint8_t>(bios::F1 + (b - 'A')));
       } else if (b >= 0x40 && b <= 0x7E) {
         Extended(d, keys, bios::None);
@@ -258,8 +283,30 @@ void DecodeKeys(KeyDecoder& decoder, std::string_view bytes, std::int64_t nowMs,
 
 int DecoderDeadline(const KeyDecoder& decoder, std::int64_t nowMs) {
   if (decoder.state == KeyState::Ground) return -1;
-  const std::int64_t left = decoder.pendingSince + kEscapeWaitMs - nowMs;
-  return static_cast<int>(std::clamp<std::int64_t>(left, 0, kEscapeWaitMs));
+  const std::int64_t left = decoder.pendingSince + decoder.waitMs - nowMs;
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, decoder.waitMs));
+}
+
+KeyDecoder ForCallerLine(int waitMs) {
+  KeyDecoder decoder;
+  decoder.callerLine = true;
+  decoder.waitMs = waitMs;
+  return decoder;
+}
+
+int KeypadCharacter(unsigned char final) {
+  if (final >= 'p' && final <= 'y') return '0' + (final - 'p');
+  switch (final) {
+    case 'M': return '\r';
+    case 'j': return '*';
+    case 'k': return '+';
+    case 'l': return ',';
+    case 'm': return '-';
+    case 'n': return '.';
+    case 'o': return '/';
+    case 'X': return '=';
+    default: return -1;
+  }
 }
 
 void FlushExpired(KeyDecoder& decoder, std::int64_t nowMs, std::string& keys) {

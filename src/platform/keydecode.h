@@ -17,6 +17,15 @@
 //   0,3 as the BIOS gave it for Ctrl+2, never a stray extended-key prefix.
 // - UTF-8 characters become their CP437 byte; a character CP437 does not have,
 //   and any malformed UTF-8, is dropped.
+//
+// The caller's line has a decoder of its own (ForCallerLine), which knows no
+// sysop key: every byte is a key as it stands (code page 437, control codes
+// and all), except the escape sequences a terminal sends for keys. Of those
+// the cursor keys become the extended keys Up 72, Down 80, Left 75 and Right
+// 77, the keypad in application mode gives its characters, and every other
+// complete sequence (function keys, a cursor-position report, ...) is dropped
+// whole; ESC followed by a byte that starts no sequence is the ESC key and
+// that byte. A NUL is 0,3 as above, so every 0 in its keys is an extended key.
 #pragma once
 
 #include <cstdint>
@@ -51,14 +60,23 @@ struct KeyDecoder {
   int utf8Left = 0;              // continuation bytes still expected
   char32_t utf8Min = 0;          // smallest code point of that length (no overlongs)
   bool afterCr = false;          // the last key was a CR (a LF after it is dropped)
+  bool callerLine = false;       // the caller's line: cursor keys only, bytes as they are
+  int waitMs = kEscapeWaitMs;    // how long an unfinished sequence waits for its rest
 };
+
+// A decoder for the caller's line whose unfinished sequences wait waitMs.
+KeyDecoder ForCallerLine(int waitMs);
+
+// The character of a keypad key in application mode (ESC "O" and this final
+// byte), or -1 when the final names no keypad key.
+int KeypadCharacter(unsigned char final);
 
 // Feeds bytes received at time nowMs; appends the finished key bytes to keys.
 // Bytes continue an unfinished sequence whatever time they arrive.
 void DecodeKeys(KeyDecoder& decoder, std::string_view bytes, std::int64_t nowMs, std::string& keys);
 
 // Milliseconds until an unfinished sequence counts as plain keys (0 when its
-// time is up), or -1 when nothing is pending.
+// time is up, at most the decoder's waitMs), or -1 when nothing is pending.
 int DecoderDeadline(const KeyDecoder& decoder, std::int64_t nowMs);
 
 // Ends an unfinished sequence whose time is up: an escape sequence's bytes

@@ -25,12 +25,20 @@ namespace {
 platform::DosFile playerFile;
 // How many LockPlayerHeader calls are not yet released.
 int headerLockDepth = 0;
+// The games of a day of play already in the caller's record, each recorded
+// as it was played; the day's record counts only the others.
+struct GamesRecorded {
+  int day = 0;
+  int games = 0;
+};
+GamesRecorded gamesRecorded;
 
 const bool registered = platform::OnReset([] {
   Player = PlayerRecord{};
   CurrentRecordNumber = 0;
   platform::AbandonFile(playerFile);  // also drops every lock this run held
   headerLockDepth = 0;
+  gamesRecorded = GamesRecorded{};
 });
 
 constexpr std::int64_t kRecordSize = kPlayerRecordSize;
@@ -187,6 +195,29 @@ void RemoveEmpty() {
     platform::CloseFile(playerFile);
 }
 
+// g games of the play day recorded as a day of play records them: the day's
+// allowance lowered, the games played raised, the money, the day marked
+// played (counting it the first time), the date.
+void RecordGames(int g) {
+  const session::SessionStateRecord& s = session::SessionState;
+  const int d = s.PlayDay;
+  const bool slot = d >= 1 && d <= 31;  // a day outside the month has no slot to mark
+  if (slot) {
+    const int left = Player.days[d].gamesLeft - g;
+    Player.days[d].gamesLeft = static_cast<std::uint8_t>(std::clamp(left, 0, 255));
+  }
+  Player.totalGames = static_cast<std::int16_t>(Player.totalGames + g);
+  Player.totalMoney = s.Money;
+  if (slot && Player.days[d].played == 0) {
+    ++Player.daysPlayed;
+    if (Player.daysLeft > 0) --Player.daysLeft;
+  }
+  if (slot) Player.days[d].played = 1;
+  Player.lastDateOn = support::Bounded(s.TodayText, 8);
+  WriteSaveTrace();
+  WritePlayer(CurrentRecordNumber);
+}
+
 }  // namespace
 
 void EncodePlayer(const PlayerRecord& rec, unsigned char out[kPlayerRecordSize]) {
@@ -300,21 +331,20 @@ void WritePlayer(std::int32_t n) {
 
 void RecordDayOfPlay() {
   const session::SessionStateRecord& s = session::SessionState;
-  const int d = s.PlayDay;
-  const int g = s.GameNumber - 1;
-  const bool slot = d >= 1 && d <= 31;  // a day outside the month has no slot to mark
-  if (slot) {
-    const int left = Player.days[d].gamesLeft - g;
-    Player.days[d].gamesLeft = static_cast<std::uint8_t>(std::clamp(left, 0, 255));
-  }
-  Player.totalGames = static_cast<std::int16_t>(Player.totalGames + g);
-  Player.totalMoney = s.Money;
-  if (slot && Player.days[d].played == 0) {
-    ++Player.daysPlayed;
-    if (Player.daysLeft > 0) --Player.daysLeft;
-  }
-  if (slot) Player.days[d].played = 1;
-  Player.lastDateOn = support::Bounded(s.TodayText, 8);
+  const int recorded = gamesRecorded.day == s.PlayDay ? gamesRecorded.games : 0;
+  gamesRecorded = GamesRecorded{};
+  RecordGames(std::max(s.GameNumber - 1 - recorded, 0));
+}
+
+void RecordGame() {
+  const int day = session::SessionState.PlayDay;
+  if (gamesRecorded.day != day) gamesRecorded = GamesRecorded{day, 0};
+  ++gamesRecorded.games;
+  RecordGames(1);
+}
+
+void RecordMoney() {
+  Player.totalMoney = session::SessionState.Money;
   WriteSaveTrace();
   WritePlayer(CurrentRecordNumber);
 }

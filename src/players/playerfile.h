@@ -53,7 +53,14 @@ void OpenPlayerFile();
 void FindPlayer(std::string_view first, std::string_view last);
 void CreatePlayer();
 void WritePlayer(std::int32_t n);
+// The day of play saved: the games of SessionState.PlayDay (GameNumber - 1 of
+// them) not yet recorded one by one, the money, the day marked played.
 void RecordDayOfPlay();
+// One game of the play day saved at once, as the day's end would save it, so
+// that it counts however the run ends afterwards.
+void RecordGame();
+// The caller's money as it stands (a money event), nothing else.
+void RecordMoney();
 void DailyMoneyReset();
 void MonthlyPlayerReset();
 bool LockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count);

@@ -181,21 +181,41 @@ void Refresh(const std::string& path, std::string_view kind) {
     StartBulletin(path, kind);
 }
 
+void RefreshBoth() {
+  Refresh(session::GameConfig.AsciiBulletin, "ASCII");
+  Refresh(session::GameConfig.AnsiBulletin, "ANSI");
+}
+
 }  // namespace
 
 // The caller's day of play recorded (unless the option is exactly
 // "NOUSERUPDATE"), the caller ranked into the table once per bulletin, and
-// HISCORE.DAT saved with the jackpot as it has grown in this run. In multi-node
-// mode the whole load-change-save holds the player file's header lock, the
-// same lock that maintenance takes, so no node saves a table that another
-// node's monthly roll-over has already closed.
+// HISCORE.DAT saved. In multi-node mode the whole load-change-save holds the
+// player file's header lock, the same lock that maintenance takes, so no node
+// saves a table that another node's monthly roll-over has already closed.
 void RefreshScores(std::string_view option) {
   LockStandings();
   LoadHighScores();
-  HighScores.jackpot = session::SessionState.Jackpot;
   if (option != "NOUSERUPDATE") players::RecordDayOfPlay();
-  Refresh(session::GameConfig.AsciiBulletin, "ASCII");
-  Refresh(session::GameConfig.AnsiBulletin, "ANSI");
+  RefreshBoth();
+  SaveHighScores();
+  UnlockStandings();
+}
+
+// One game, under the same lock as a refresh: the jackpot is read from
+// HISCORE.DAT as it stands, `settle` pays the game with it and gives the
+// jackpot to store, the game goes into the caller's record, the caller is
+// ranked and the bulletins rewritten, and HISCORE.DAT is saved. HISCORE.DAT
+// itself cannot carry the lock: it is replaced whole by each save. Nodes thus
+// settle their games one at a time, each with the jackpot the one before left,
+// so two nodes never both pay one jackpot.
+void ScoreGame(const std::function<std::int32_t(std::int32_t jackpot)>& settle) {
+  LockStandings();
+  LoadHighScores();
+  HighScores.jackpot = settle(HighScores.jackpot);
+  session::SessionState.Jackpot = HighScores.jackpot;
+  players::RecordGame();
+  RefreshBoth();
   SaveHighScores();
   UnlockStandings();
 }

@@ -135,7 +135,7 @@ void CreateHighScores() {
   HighScores.allTimeMoney = 0;
   HighScores.lastMonthName = "NO ONE";
   HighScores.lastMonthMoney = 0;
-  HighScores.jackpot = 1000;
+  HighScores.jackpot = kStartingJackpot;
   ClearScoreTable();
   WriteRecord();
 }

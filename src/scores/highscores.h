@@ -29,6 +29,9 @@ struct HighScoreRecord {
 
 constexpr int kHighScoreRecordSize = 562;
 
+// The jackpot of a new HISCORE.DAT, and the one a won jackpot returns to.
+constexpr std::int32_t kStartingJackpot = 1000;
+
 extern HighScoreRecord HighScores;
 
 void EncodeHighScores(const HighScoreRecord& rec, unsigned char out[kHighScoreRecordSize]);

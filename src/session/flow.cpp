@@ -79,10 +79,15 @@ void StartSession() {
 
   const LockTaken lock = SessionState.MultiNode ? LockTaken{} : TakeLock();
 
-  // Both queries are always made, RIPscrip first.
-  SessionState.RipDetected = door::io::DetectRip();
-  SessionState.AnsiDetected = door::io::DetectAnsi();
+  // Both queries are always made, RIPscrip first, and answered in one round trip.
+  const door::io::TerminalAnswers answers = door::io::DetectTerminal();
+  SessionState.RipDetected = answers.rip;
+  SessionState.AnsiDetected = answers.ansi;
   if (!SessionState.RipDetected && !SessionState.AnsiDetected) RefuseNoAnsi();
+  // A terminal that answers the ANSI query gets the positioned, coloured
+  // screens even when the drop file said no graphics (as a RIPscrip answer
+  // already gets them).
+  if (SessionState.AnsiDetected) door::DoorSession.AnsiOn = 1;
   if (SessionState.RipDetected) {
     door::io::ClearScreen();
     door::io::SendLine(kRipStart);

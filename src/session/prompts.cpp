@@ -54,9 +54,11 @@ std::string RipColorSequence(int fore, int back) {
   return seq;
 }
 
-char FreshKey() {
+door::io::Key FreshKey() {
   DiscardWaitingKeys();
-  return UpperKey(door::io::ReadKey());
+  door::io::Key key = door::io::ReadKey();
+  key.ch = static_cast<std::uint8_t>(UpperKey(key.ch));
+  return key;
 }
 
 void PrintAt(int col, int row, int fore, int back, std::string_view text) {
@@ -80,7 +82,7 @@ bool AskYesNo(std::string_view prompt, int col, int row, int textColor, int keyC
   door::io::SendText("]o   ");
   char key;
   do {
-    key = FreshKey();
+    key = static_cast<char>(FreshKey().ch);
   } while (key != 'Y' && key != 'N');
   return key == 'Y';
 }
@@ -105,7 +107,7 @@ char AskMore() {
   ApplyColor(fore, back);
   char key;
   do {
-    key = FreshKey();
+    key = static_cast<char>(FreshKey().ch);
   } while (key != '\r' && key != 'C' && key != 'N' && key != 'S');
   if (key == '\r') key = 'C';
   door::io::SendLine("");

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "door/io/keys.h"
+
 namespace session {
 
 void PlaceCursor(int col, int row);
@@ -22,8 +24,9 @@ std::string OrdinalSuffix(int day);
 // The colour sequence ApplyColor sends to a RIPscrip terminal.
 std::string RipColorSequence(int fore, int back);
 
-// Throws away every key typed ahead, then waits for one key and returns it
-// upper-cased (a-z only): how every prompt takes its answer.
-char FreshKey();
+// Throws away every key typed ahead, then waits for one key and returns it,
+// its character upper-cased (a-z only): how every prompt takes its answer. A
+// cursor key has no character, so it answers no question asked by letter.
+door::io::Key FreshKey();
 
 }  // namespace session

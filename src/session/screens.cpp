@@ -99,7 +99,7 @@ void MainMenu() {
 
   char key;
   do {
-    key = FreshKey();
+    key = static_cast<char>(FreshKey().ch);
   } while (key != 'P' && key != 'H' && key != 'I' && key != 'Q');
   SessionState.MenuChoice = key;
 }

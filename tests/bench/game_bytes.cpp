@@ -2,7 +2,10 @@
 // selection's keys (eight spots marked by hand, or the computer's pick), the
 // draw and the settlement, and the seconds they take at 2400 bit/s. The
 // caller's line is the scripted one, so every byte the door sends is counted.
+// It runs in a temporary game directory, where each game is recorded.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "platform/screen.h"
 #include "platform/testing.h"
 #include "players/playerfile.h"
+#include "session/config.h"
 #include "session/state.h"
 
 namespace {
@@ -46,9 +50,15 @@ void StartDay(int games) {
   door::DoorSession.ComPort = 1;
   door::DoorSession.TimeLimit = 1000;
   door::io::OpenPort(1);
+  session::GameConfig.AsciiBulletin = "BULLETIN.ASC";
+  session::GameConfig.AnsiBulletin = "BULLETIN.ANS";
+  session::GameConfig.GamesPerDay = "10";
+  session::SessionState.TodayText = "03/07/94";
   session::SessionState.PlayDay = 7;
   session::SessionState.GameNumber = 1;
   session::SessionState.Money = 2000;  // no money events in this band: only the game's own bytes
+  players::OpenPlayerFile();
+  players::FindPlayer("JOHN", "SMITH");
   players::Player.days[7].gamesLeft = static_cast<std::uint8_t>(games);
   keno::SeedRandom(19940307);
   keno::DrawBoardScreen();
@@ -76,10 +86,11 @@ void Phases() {
   keno::SelectSpots();
   const std::size_t selection = take();
   keno::DrawNumbers();
+  const keno::GameResult result = keno::PayGame();  // sends nothing
   keno::ShowDraw();
   const std::size_t draw = take();
   platform::TypeAtWait("x");
-  keno::SettleGame();
+  keno::SettleGame(result);
   const std::size_t settle = take();
   keno::ClearMessages();
   keno::ShowMoney();
@@ -96,6 +107,9 @@ void Report(const char* what, std::size_t bytes) {
 }  // namespace
 
 int main() {
+  std::string dir = (std::filesystem::temp_directory_path() / "game_bytes-XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) return 1;
+  std::filesystem::current_path(dir);
   const std::vector<std::string> pick = {"c"};
   const std::size_t handDay = PlayGames({HandMarked()});
   const std::size_t pickDay = PlayGames({pick});
@@ -107,5 +121,8 @@ int main() {
   Report("a following game, computer pick", twoPick - pickDay);
   std::printf("A hand-marked game by phase:\n");
   Phases();
+  platform::ResetForTest();
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -105,7 +105,7 @@ class Chat : public testing::Test {
     platform::SetTypistObserver(DeliverNextStep);
     platform::PushKeys(ExtendedKey(scan::F10));
     try {
-      EXPECT_EQ(door::io::ReadLocalKey(), 0);
+      EXPECT_EQ(door::io::ReadLocalKey().ch, 0);
     } catch (const platform::ProgramEnd& end) {
       return end;
     } catch (const ScriptExhausted&) {

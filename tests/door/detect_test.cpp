@@ -1,12 +1,16 @@
-// Terminal detection: a local session, the reply wait, and a remote caller's
-// answers to the ANSI and RIPscrip queries (in time, late, cut off, wrong),
-// with the keys typed before the query thrown away.
+// Terminal detection: a local session, and a remote caller's answers to the
+// two queries sent together (in time, late, cut off, doubled, out of the
+// blue, with keys before and after them), judged as soon as they prove it;
+// the keys typed before the queries thrown away, and no byte of an answer
+// ever reaching the game as a key.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "door/io/detect.h"
+#include "door/io/keys.h"
 #include "door/io/serial.h"
 #include "door/setup/door_session.h"
 #include "platform/clock.h"
@@ -14,6 +18,7 @@
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
+#include "testing/door_start.h"
 
 namespace {
 
@@ -21,114 +26,152 @@ using door::DoorSession;
 
 constexpr std::string_view kAnsiQuery = "\x1b[6n\b \b\b \b\b \b\b \b";
 constexpr std::string_view kRipQuery = "\x1b[!\b \b\b \b\b \b";
-constexpr char kNoisyReport[] = "\x1b[1;1R\xff\0\x7f\x80 garbage";
+const std::string kReport = "\x1b[12;40R";
+const std::string kRip = "RIPSCRIP015400";
 
 TEST(TerminalDetection, LocalSessionHasAnsiAndNoRipWithoutAQuery) {
+  const door::io::TerminalAnswers answers = door::io::DetectTerminal();
+  EXPECT_TRUE(answers.ansi);
+  EXPECT_FALSE(answers.rip);
   EXPECT_TRUE(door::io::DetectAnsi());
   EXPECT_FALSE(door::io::DetectRip());
   EXPECT_EQ(platform::Screen.col, 1);  // nothing shown either
   EXPECT_EQ(platform::MonotonicMs(), 0);
 }
 
-TEST(TerminalDetection, WaitReplyGivesUpAfterItsTicks) {
-  DoorSession.BaudRate = 2400;
-  platform::UseScriptedLine();
-  door::io::OpenPort(1);
-  EXPECT_EQ(door::io::WaitReply(3), -1);
-  // 54 tick changes, at 18.2 a second.
-  EXPECT_GE(platform::MonotonicMs(), 2900);
-  EXPECT_LE(platform::MonotonicMs(), 3100);
-  EXPECT_EQ(door::io::WaitReply(0), -1);
-}
+// A piece of the caller's answer: its bytes arrive at `at` ms after the
+// queries, one every 10 ms.
+struct Piece {
+  std::int64_t at;
+  std::string bytes;
+};
 
-TEST(TerminalDetection, WaitReplyTakesAByteFromTheLine) {
-  DoorSession.BaudRate = 2400;
-  platform::UseScriptedLine();
-  door::io::OpenPort(1);
-  platform::PushLineInput("\x13\x1b[");  // XOFF is not stored
-  EXPECT_EQ(door::io::WaitReply(3), 27);
-  EXPECT_EQ(door::io::WaitReply(3), '[');
-  EXPECT_EQ(platform::MonotonicMs(), 0);
-}
+enum class Asked { Both, Ansi, Rip };
 
 struct Answer {
   const char* name;
-  bool rip;                // the RIPscrip query, else the ANSI one
+  Asked asked;
   std::int32_t rate;
-  std::int64_t at;         // ms after the query when the answer starts
-  std::string bytes;       // the answer, one byte every 10 ms
-  bool detected;
-  std::string leftInRing;  // what stays for the program to read as keys
+  std::vector<Piece> pieces;
+  bool rip, ansi;
+  std::int64_t decidedAt;  // ms after the queries
+  std::string keys;        // what the game then reads as keys
 };
 
 void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
 
 class RemoteDetection : public testing::TestWithParam<Answer> {};
 
-// The typed-ahead keys go, the query goes out (on both screens), the first
-// byte decides, and an accepted answer is drained until a second of silence.
-TEST_P(RemoteDetection, JudgesTheTerminalByTheFirstByteOfItsAnswer) {
+// The keys typed ahead go, the queries go out together (RIPscrip first, on
+// both screens), and the judgement comes when the answers prove it.
+TEST_P(RemoteDetection, JudgesTheTerminalAsSoonAsItsAnswersProveIt) {
   const Answer& a = GetParam();
   DoorSession.BaudRate = a.rate;
+  DoorSession.TimeLimit = 60;
+  testing_door::StartDoorNow();
   platform::UseScriptedLine();
   door::io::OpenPort(1);
   platform::PushLineInput("typed ahead");
-  std::int64_t last = a.at;
-  for (std::size_t i = 0; i < a.bytes.size(); ++i) {
-    last = a.at + 10 * static_cast<std::int64_t>(i);
-    platform::PushLineInputAt(last, a.bytes.substr(i, 1));
-  }
+  std::int64_t lastByte = 0;
+  for (const Piece& p : a.pieces)
+    for (std::size_t i = 0; i < p.bytes.size(); ++i) {
+      lastByte = p.at + 10 * static_cast<std::int64_t>(i);
+      platform::PushLineInputAt(lastByte, p.bytes.substr(i, 1));
+    }
 
-  const bool detected = a.rip ? door::io::DetectRip() : door::io::DetectAnsi();
-  EXPECT_EQ(detected, a.detected);
-  EXPECT_EQ(platform::TakeLineOutput(), a.rip ? kRipQuery : kAnsiQuery);
-  if (a.detected) {
-    // Drained: the ring is empty a second after the answer's last byte.
-    EXPECT_GE(platform::MonotonicMs(), last + 930);
-    EXPECT_LE(platform::MonotonicMs(), last + 1100);
+  door::io::TerminalAnswers got;
+  switch (a.asked) {
+    case Asked::Both:
+      got = door::io::DetectTerminal();
+      break;
+    case Asked::Ansi:
+      got.ansi = door::io::DetectAnsi();
+      break;
+    case Asked::Rip:
+      got.rip = door::io::DetectRip();
+      break;
   }
-  platform::AdvanceClock(10000);  // a late answer has arrived by now
-  std::string left;
-  while (door::io::ByteWaiting()) left += static_cast<char>(door::io::ReceiveByte());
-  EXPECT_EQ(left, a.leftInRing);
+  EXPECT_EQ(got.rip, a.rip);
+  EXPECT_EQ(got.ansi, a.ansi);
+  EXPECT_EQ(platform::MonotonicMs(), a.decidedAt);
+  const std::string queries = a.asked == Asked::Both   ? std::string(kRipQuery) + std::string(kAnsiQuery)
+                              : a.asked == Asked::Ansi ? std::string(kAnsiQuery)
+                                                       : std::string(kRipQuery);
+  EXPECT_EQ(platform::TakeLineOutput(), queries);
   EXPECT_EQ(platform::Screen.col, 1);  // the local copy wiped itself
+
+  // Whatever came after the judgement, late or not, reaches the game only
+  // as the keys a caller typed.
+  platform::AdvanceClock(std::max<std::int64_t>(lastByte + 1000 - platform::MonotonicMs(), 0));
+  platform::PushLineInput("z");
+  std::string keys;
+  for (char key = 0; key != 'z';) {
+    const door::io::Key k = door::io::ReadKey();
+    EXPECT_EQ(k.cursor, door::io::CursorKey::None);
+    key = static_cast<char>(k.ch);
+    if (key != 'z') keys += key;
+  }
+  EXPECT_EQ(keys, a.keys);
 }
+
+const std::string kNoise("\xff\0\x7f\x80 x", 6);
 
 INSTANTIATE_TEST_SUITE_P(
     Door, RemoteDetection,
     testing::Values(
-        Answer{"CursorReport", false, 38400, 150, "\x1b[12;40R", true, ""},
-        Answer{"CutOffReport", false, 38400, 150, "\x1b[1", true, ""},
-        Answer{"WrongFirstByte", false, 38400, 150, "[12;40R", false, "12;40R"},
-        Answer{"NoAnswer", false, 38400, 0, "", false, ""},
-        Answer{"LateAt2400", false, 2400, 3200, "\x1b[1;1R", false, "\x1b[1;1R"},
-        Answer{"LateButInTimeAt1200", false, 1200, 5500, "\x1b[1;1R", true, ""},
-        Answer{"TooLateAt1200", false, 1200, 6200, "\x1b[1;1R", false, "\x1b[1;1R"},
-        Answer{"RipVersion", true, 9600, 300, "RIPSCRIP015400", true, ""},
-        Answer{"EscapeIsNoRip", true, 9600, 300, "\x1b[?1;2c", false, "[?1;2c"},
-        Answer{"ReportWithNoiseAfterIt", false, 9600, 100, std::string(kNoisyReport, sizeof kNoisyReport - 1), true, ""}),
+        // Both queries.
+        Answer{"AnsiTerminal", Asked::Both, 38400, {{150, kReport}}, false, true, 220, ""},
+        Answer{"BothAnswers", Asked::Both, 38400, {{200, kRip}, {340, kReport}}, true, true, 410, ""},
+        Answer{"BothInOneBurst", Asked::Both, 38400, {{100, kRip + kReport}}, true, true, 310, ""},
+        Answer{"Neither", Asked::Both, 38400, {}, false, false, 3000, ""},
+        Answer{"NeitherBelow2400", Asked::Both, 1200, {}, false, false, 6000, ""},
+        Answer{"RipOnly", Asked::Both, 9600, {{300, kRip}}, true, false, 3000, ""},
+        Answer{"RipLateReportInItsSecond", Asked::Both, 9600, {{2800, kRip}, {3600, kReport}}, true, true, 3670, ""},
+        Answer{"RipCutOff", Asked::Both, 9600, {{2950, "RIPS"}}, true, false, 3980, ""},
+        Answer{"CutOffReport", Asked::Both, 38400, {{150, "\x1b[1"}}, false, true, 1170, ""},
+        Answer{"CutOffAfterEsc", Asked::Both, 38400, {{150, "\x1b"}}, false, true, 1150, ""},
+        Answer{"ReportLateAt2400", Asked::Both, 2400, {{3200, kReport}}, false, false, 3000, ""},
+        Answer{"ReportInTimeAt1200", Asked::Both, 1200, {{5500, kReport}}, false, true, 5570, ""},
+        Answer{"ReportTooLateAt1200", Asked::Both, 1200, {{6200, kReport}}, false, false, 6000, ""},
+        Answer{"KeysBeforeTheReport", Asked::Both, 38400, {{50, "xy"}, {150, kReport}}, false, true, 220, ""},
+        Answer{"ArrowBeforeTheReport", Asked::Both, 38400, {{50, "\x1b[C"}, {150, kReport}}, false, true, 220, ""},
+        Answer{"KeyBeforeTheRipAnswer", Asked::Both, 38400, {{50, "x"}, {150, kRip + kReport}}, false, true, 360, ""},
+        Answer{"KeysAfterTheReport", Asked::Both, 38400, {{150, kReport + "ab"}}, false, true, 220, "ab"},
+        Answer{"NoiseAfterTheReport", Asked::Both, 9600, {{100, kReport + kNoise}}, false, true, 170, kNoise},
+        Answer{"ReportTwice", Asked::Both, 38400, {{150, kReport + kReport}}, false, true, 220, ""},
+        Answer{"ReportTwiceApart", Asked::Both, 38400, {{150, kReport}, {700, kReport}}, false, true, 220, ""},
+        Answer{"NoEscapeNoReport", Asked::Both, 38400, {{150, "[12;40R"}}, false, false, 3000, ""},
+        Answer{"OtherSequenceIsNoReport", Asked::Both, 9600, {{300, "\x1b[?1;2c"}}, false, false, 3000, ""},
+        // The ANSI query alone (the chat's).
+        Answer{"AnsiAlone", Asked::Ansi, 38400, {{150, kReport}}, false, true, 220, ""},
+        Answer{"AnsiAloneNoAnswer", Asked::Ansi, 2400, {}, false, false, 3000, ""},
+        Answer{"AnsiAloneRIsNoRip", Asked::Ansi, 38400, {{100, kRip + kReport}}, false, true, 310, ""},
+        // The RIPscrip query alone: its answer ends with a second of silence.
+        Answer{"RipAlone", Asked::Rip, 9600, {{300, kRip}}, true, false, 1430, ""},
+        Answer{"RipAloneNoAnswer", Asked::Rip, 9600, {}, false, false, 3000, ""},
+        Answer{"RipAloneEscapeIsNoRip", Asked::Rip, 9600, {{300, "\x1b[?1;2c"}}, false, false, 3000, ""}),
     [](const testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
-// Carrier loss while waiting for the answer ends the run at once with exit
-// code 0 and no message.
+// Carrier loss while waiting for an answer, or in the middle of one, ends
+// the run at once with exit code 0 and no message.
 TEST(RemoteDetectionCarrier, LossDuringTheWaitEndsTheRunQuietly) {
-  for (bool drain : {false, true}) {
+  for (bool answering : {false, true}) {
     platform::ResetForTest();
     DoorSession.BaudRate = 2400;
     platform::UseScriptedLine();
     door::io::OpenPort(1);
-    if (drain) platform::PushLineInputAt(100, "\x1b[1;1R");
-    platform::SetScriptedCarrierLossAt(drain ? 500 : 1500);
+    if (answering) platform::PushLineInputAt(100, "\x1b[1;");
+    platform::SetScriptedCarrierLossAt(answering ? 500 : 1500);
     std::optional<platform::ProgramEnd> end;
     try {
-      door::io::DetectAnsi();
+      door::io::DetectTerminal();
     } catch (const platform::ProgramEnd& e) {
       end = e;
     }
-    ASSERT_TRUE(end.has_value()) << drain;
+    ASSERT_TRUE(end.has_value()) << answering;
     EXPECT_EQ(end->code, 0);
-    EXPECT_EQ(platform::MonotonicMs(), drain ? 500 : 1500);
-    EXPECT_EQ(platform::TakeLineOutput(), kAnsiQuery);  // nothing after the query
+    EXPECT_EQ(platform::MonotonicMs(), answering ? 500 : 1500);
+    EXPECT_EQ(platform::TakeLineOutput(), std::string(kRipQuery) + std::string(kAnsiQuery));  // nothing after
   }
 }
 

@@ -5,11 +5,15 @@
 
 #include <csignal>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "door/io/keys.h"
+#include "door/io/serial.h"
 #include "door/setup/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "testing/door_start.h"
@@ -50,7 +54,7 @@ class KeyInput : public testing::Test {
 TEST_F(KeyInput, PendingKeyIsReturnedWithoutAnyCheck) {
   DoorSession.TimeLimit = 0;
   PushKeys("a");
-  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey().ch, 'a');
   EXPECT_EQ(RowText(25).substr(65, 14), "Time Left :  0");  // drawn on entry
   EXPECT_FALSE(door::io::KeyWaiting());
 }
@@ -90,7 +94,7 @@ TEST_F(KeyInput, SysopTimeKeysRefreshTheStatusLineAndNeverComeBack) {
   for (int i = 0; i < 3; ++i) PushKeys(ExtendedKey(scan::F6));
   PushKeys(ExtendedKey(scan::F7));
   PushKeys("x");
-  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EQ(ReadKey().ch, 'x');
   EXPECT_EQ(DoorSession.TimeLimit, 50);
   EXPECT_EQ(RowText(25).substr(65, 14), "Time Left : 50");
 }
@@ -112,12 +116,12 @@ TEST_F(KeyInput, HomeTogglesTheKeyListAndOtherSysopKeysRestartTheWait) {
   PushKeys(ExtendedKey(scan::AltD));
   PushKeys(ExtendedKey(99));  // no command
   PushKeys("k");
-  EXPECT_EQ(ReadKey(), 'k');
+  EXPECT_EQ(ReadKey().ch, 'k');
   EXPECT_EQ(DoorSession.StatusHelp, 1);
   EXPECT_EQ(RowText(24).substr(1, 19), "[F6] Take 5 Minutes");
   PushKeys(ExtendedKey(scan::Home));
   PushKeys("j");
-  EXPECT_EQ(ReadKey(), 'j');
+  EXPECT_EQ(ReadKey().ch, 'j');
   EXPECT_EQ(DoorSession.StatusHelp, 0);
   EXPECT_EQ(RowText(24).find("Take 5"), std::string::npos);
 }
@@ -136,7 +140,7 @@ TEST_F(KeyInput, KeyWaitingLooksWithoutTaking) {
   PushKeys("q");
   EXPECT_TRUE(door::io::KeyWaiting());
   EXPECT_TRUE(door::io::KeyWaiting());
-  EXPECT_EQ(ReadKey(), 'q');
+  EXPECT_EQ(ReadKey().ch, 'q');
 }
 
 TEST_F(KeyInput, TerminateSignalEndsTheWaitLikeTheEndDoorKey) {
@@ -154,7 +158,7 @@ TEST_F(KeyInput, HangupEndsTheCallOnceNoKeyIsLeft) {
   platform::InstallSignalHandlers();
   std::raise(SIGHUP);
   PushKeys("a");
-  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ReadKey().ch, 'a');
   ExpectCallEnded(EndOf([] { ReadKey(); }), "Loss of Carrier Detected!  Returning to BBS!");
 
   DoorSession.BaudRate = 2400;
@@ -172,12 +176,77 @@ TEST_F(KeyInput, LocalKeyboardThatEndsEndsTheCall) {
   ASSERT_EQ(write(fds[1], "xy", 2), 2);
   close(fds[1]);
   platform::UseKeysFrom(fds[0]);
-  EXPECT_EQ(ReadKey(), 'x');
-  EXPECT_EQ(ReadKey(), 'y');
+  EXPECT_EQ(ReadKey().ch, 'x');
+  EXPECT_EQ(ReadKey().ch, 'y');
   ExpectCallEnded(EndOf([] { ReadKey(); }), "Loss of Carrier Detected!  Returning to BBS!");
   EXPECT_EQ(Elapsed(), 0);
   platform::UseScriptedKeys();
   close(fds[0]);
+}
+
+// The caller's keys: a cursor key is one key however its bytes are spread
+// over the line's reads within the wait; a lone ESC is the ESC key once its
+// wait is over; pieces further apart are the plain keys they are; a line
+// that drops mid-sequence ends the wait for the rest at once, and then the
+// call. The sysop's cursor keys are keys too, never sysop commands.
+TEST_F(KeyInput, CursorKeysAreOneKeyEach) {
+  using door::io::CursorKey;
+  using door::io::kCallerEscapeWaitMs;
+  DoorSession.BaudRate = 2400;
+  platform::UseScriptedLine();
+  door::io::OpenPort(1);
+  struct Piece {
+    std::int64_t at;  // ms after the first
+    const char* bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::string keys;  // characters, and ^ for a right-arrow key
+    std::int64_t lastKeyAt;  // -1: after the key wait's own step
+  };
+  const Case cases[] = {
+      {"whole", {{0, "\x1b[C"}}, "^", 0},
+      {"each byte apart", {{0, "\x1b"}, {100, "["}, {200, "C"}}, "^", 200},
+      {"application mode, cut after ESC", {{0, "\x1b"}, {240, "OC"}}, "^", 240},
+      {"lone ESC", {{0, "\x1b"}}, "\x1b", kCallerEscapeWaitMs},
+      {"lone ESC, then a key", {{0, "\x1b"}, {400, "x"}}, "\x1bx", -1},
+      {"pieces too far apart", {{0, "\x1b["}, {400, "C"}}, "\x1b[C", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int64_t t0 = platform::MonotonicMs();
+    for (const Piece& p : c.pieces) platform::PushLineInputAt(t0 + p.at, p.bytes);
+    std::string keys;
+    while (keys.size() < c.keys.size()) {
+      const door::io::Key k = ReadKey();
+      keys += k.cursor == CursorKey::Right ? '^' : static_cast<char>(k.ch);
+    }
+    EXPECT_EQ(keys, c.keys);
+    if (c.lastKeyAt >= 0) {
+      EXPECT_EQ(platform::MonotonicMs() - t0, c.lastKeyAt);
+    }
+    EXPECT_FALSE(door::io::KeyWaiting());
+  }
+
+  platform::PushLineInput("\x1b[");
+  const std::int64_t t0 = platform::MonotonicMs();
+  platform::SetScriptedCarrierLossAt(t0 + 50);
+  EXPECT_EQ(ReadKey().ch, 27);
+  EXPECT_EQ(platform::MonotonicMs() - t0, 50);
+  ExpectCallEnded(EndOf([] { ReadKey(); }), "Loss of Carrier Detected!  Returning to BBS!");
+}
+
+TEST_F(KeyInput, SysopsCursorKeysAreKeys) {
+  using door::io::CursorKey;
+  for (auto [scan, cursor] : {std::pair{72, CursorKey::Up}, {80, CursorKey::Down}, {75, CursorKey::Left},
+                              {77, CursorKey::Right}}) {
+    PushKeys(ExtendedKey(static_cast<std::uint8_t>(scan)));
+    const door::io::Key k = ReadKey();
+    EXPECT_EQ(k.cursor, cursor) << scan;
+    EXPECT_EQ(k.ch, 0) << scan;
+  }
+  EXPECT_EQ(DoorSession.TimeLimit, 60);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST_F(LineInput, Editing) {
       {"abc\b\b\b\bx\r", "x", "x"},
       {"a\x1b" "b\r", "a\x1b" "b", "a\x1b" "b"},
       {"abc\x7f\r", "abc\x7f", "ab"},  // DEL is kept; locally it erases
+      // The cursor keys type nothing (their scan codes would be H, P, K, M).
+      {std::string("1\0H\0P\0K\0M2\r", 11), "12", "12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

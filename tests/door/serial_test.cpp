@@ -232,27 +232,36 @@ TEST_F(SerialLine, HangupWakesTheKeyWaitOnARealLine) {
 }
 
 // Nothing the caller sends is a sysop command: the sequences terminals send
-// for F6, F7, F9, F10, Home and Alt+D, and the BIOS form of those keys (0 and
-// the scan code), come back as ordinary bytes and change nothing.
+// for F6, F7, F9, F10, Home and Alt+D are dropped whole (no key of the game),
+// ESC and a letter and the BIOS form of those keys (0 and the scan code) come
+// back as ordinary bytes, and none of them changes anything.
 TEST_F(SerialLine, CallerBytesThatLookLikeSysopKeysAreOrdinaryKeys) {
   OpenScripted();
   platform::PushLineInput("x");
-  ASSERT_EQ(ReadKey(), 'x');  // the status line is drawn
+  ASSERT_EQ(ReadKey().ch, 'x');  // the status line is drawn
   const std::string statusBefore = platform::RowText(24) + platform::RowText(25);
-  const std::string sequences[] = {
-      "\x1b[17~", "\x1b[18~", "\x1b[20~", "\x1b[21~",             // F6 F7 F9 F10 (xterm, VT220)
-      "\x1b[H", "\x1b[1~", "\x1bOH", "\x1b[7~",                     // Home
-      "\x1b" "d", "\xe4", "\x1b[[F",                                // Alt+D (ESC prefix, meta bit), Linux F6
-      std::string("\0\x40", 2), std::string("\0\x41", 2), std::string("\0\x43", 2),
-      std::string("\0\x44", 2), std::string("\0\x47", 2), std::string("\0\x20", 2)};
-  for (const std::string& seq : sequences) {
-    platform::PushLineInput(seq);
+  struct Sent {
+    std::string bytes, keys;
+  };
+  const Sent sent[] = {
+      {"\x1b[17~\x1b[18~\x1b[20~\x1b[21~", ""},          // F6 F7 F9 F10 (xterm, VT220)
+      {"\x1b[H\x1b[1~\x1bOH\x1b[7~", ""},                  // Home
+      {"\x1b[[F", ""},                                      // Linux F6
+      {"\x1b" "d", "\x1b" "d"},                             // Alt+D as ESC and the letter
+      {"\xe4", "\xe4"},                                      // Alt+D as the meta bit
+      {std::string("\0\x40\0\x41\0\x43\0\x44\0\x47\0\x20", 12),
+       std::string("\0\x40\0\x41\0\x43\0\x44\0\x47\0\x20", 12)}};
+  for (const Sent& s : sent) {
+    platform::PushLineInput(s.bytes + "z");
     std::string got;
     const auto end = EndOf([&] {
-      for (std::size_t i = 0; i < seq.size(); ++i) got += static_cast<char>(ReadKey());
+      for (char key = 0; key != 'z';) {
+        key = static_cast<char>(ReadKey().ch);
+        got += key;
+      }
     });
-    EXPECT_FALSE(end.has_value()) << testing::PrintToString(seq);
-    EXPECT_EQ(got, seq);
+    EXPECT_FALSE(end.has_value()) << testing::PrintToString(s.bytes);
+    EXPECT_EQ(got, s.keys + "z");
     EXPECT_EQ(DoorSession.TimeLimit, 60);
     EXPECT_EQ(DoorSession.StatusHelp, 0);
     EXPECT_FALSE(InChat());

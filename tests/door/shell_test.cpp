@@ -165,7 +165,7 @@ void ReadKeyAndRecord() {
   remote_test::StartRemoteSession(1);
   door::io::DrawStatusLine(true);
   remote_test::PaintCallerScreen();
-  const std::string key(1, static_cast<char>(door::io::ReadKey()));
+  const std::string key(1, static_cast<char>(door::io::ReadKey().ch));
   const remote_test::Picture after = remote_test::TakePicture();
   WriteWholeFile(gRecord / "key", key);
   WriteWholeFile(gRecord / "line", platform::TakeLineOutput());
@@ -250,16 +250,17 @@ TEST(Shell, DirectoryGoneIsARunTimeError) {
   EXPECT_EQ(ReadWholeFile(s / "ran"), "ran\n");
 }
 
-// Nothing the caller sends is a sysop command: the bytes a terminal sends for
-// F10, Alt+D, F6 and Home, and the BIOS forms of F10 and Alt+D, come from
-// ReadKey as they are. A chat opened by them would never end (the test's
-// deadline), a shell would leave its marker.
+// Nothing the caller sends is a sysop command: the sequences a terminal sends
+// for F10, F6 and Home are no key at all, ESC and a letter (Alt+D) and the
+// BIOS forms of F10, Alt+D and F6 come from ReadKey as the bytes they are. A
+// chat opened by them would never end (the test's deadline), a shell would
+// leave its marker.
 void ReadCallerBytes() {
   remote_test::StartRemoteSession(1);
   const std::string sent = ReadWholeFile(gRecord / "sent");
-  platform::PushLineInput(sent);
+  platform::PushLineInput(sent + "z");
   std::string got;
-  for (std::size_t i = 0; i < sent.size(); ++i) got += static_cast<char>(door::io::ReadKey());
+  for (char key = 0; (key = static_cast<char>(door::io::ReadKey().ch)) != 'z';) got += key;
   WriteWholeFile(gRecord / "got", got);
   WriteWholeFile(gRecord / "state", std::to_string(door::io::InChat()) + "," + std::to_string(door::DoorSession.TimeLimit) +
                                    "," + std::to_string(door::DoorSession.StatusHelp));
@@ -275,7 +276,7 @@ TEST(Shell, CallerBytesNeverReachTheShellOrTheChat) {
   TerminalChild child(s / "game", ReadCallerBytes, {{"COMSPEC", s.Script("shell.sh")}, {"SHELL", s.Script("shell.sh")}});
   ASSERT_GT(child.pid, 0);
   ASSERT_EQ(child.Finish(), 0) << testing::PrintToString(child.output);
-  EXPECT_EQ(ReadWholeFile(s / "got"), sent);
+  EXPECT_EQ(ReadWholeFile(s / "got"), "\x1b" "d" "\x1b" "D" "\0\x44" "\0\x20" "\0\x40"sv);
   EXPECT_EQ(ReadWholeFile(s / "state"), "0,60,0");
   EXPECT_FALSE(fs::exists(s / "ran"));
 }
@@ -287,7 +288,7 @@ TEST(Shell, HeadlessDoesNothing) {
   remote_test::StartRemoteSession(1);
   const remote_test::Picture before = remote_test::PaintCallerScreen();
   platform::PushKeys(platform::ExtendedKey(platform::scan::AltD));
-  EXPECT_EQ(door::io::ReadLocalKey(), 0);
+  EXPECT_EQ(door::io::ReadLocalKey().ch, 0);
   unsetenv("COMSPEC");
   EXPECT_FALSE(fs::exists(s / "ran"));
   EXPECT_EQ(platform::TakeLineOutput(), "");

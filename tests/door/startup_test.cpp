@@ -169,6 +169,36 @@ TEST_F(Startup, AConfigurationThatEndsBeforeLineFiveIsNotLocked) {
   }
 }
 
+// A DORINFO1.DEF for a caller at 2400 bit/s on the port given.
+std::string Dorinfo(const std::string& port) {
+  return "BBS\r\nSYS\r\nOP\r\n" + port + "\r\n2400 BAUD,N,8,1\r\n0\r\nJANE\r\nDOE\r\nTOWN\r\n1\r\n30\r\n60\r\n";
+}
+
+// A drop file that names no port (COM0) is a local session whatever rate it
+// gives: there is no line to talk to the caller on. A port with a rate is remote.
+TEST_F(Startup, PortZeroIsALocalSession) {
+  struct Case {
+    const char* type;
+    const char* file;
+    std::string text;
+    std::int32_t rate;
+  };
+  const Case cases[] = {
+      {"RBBS", "DROP/DORINFO1.DEF", Dorinfo("COM0"), 0},
+      {"RBBS", "DROP/DORINFO1.DEF", Dorinfo("COM2"), 2400},
+      {"GAP", "DROP/DOOR.SYS", DoorSys("COM0:", "JANE DOE"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DoorSession = {};
+    WriteWholeFile(c.file, c.text);
+    WriteWholeFile("KENO.CFG", std::string(c.type) + "\r\nDROP\r\nQOR\r\nFRED\r\n0\r\n");
+    CommandLine({"qorkeno", "KENO.CFG"});
+    EXPECT_EQ(EndCode(door::ReadDoorConfig), -1) << console_;
+    EXPECT_EQ(DoorSession.BaudRate, c.rate);
+  }
+}
+
 TEST_F(Startup, LocalLogonAsksUntilANameIsGiven) {
   WriteWholeFile("KENO.CFG", "GAP\r\nNOWHERE\r\nQOR\r\nFRED\r\n19200\r\n");
   CommandLine({"qorkeno", "KENO.CFG", "/l"});

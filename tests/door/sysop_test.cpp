@@ -41,7 +41,7 @@ TEST(SysopKeys, ReadLocalKeyCarriesOutCommands) {
     DoorSession.StatusHelp = 0;
     platform::UseScriptedKeys();
     platform::PushKeys(c.keys);
-    EXPECT_EQ(ReadLocalKey(), c.result) << c.keys;
+    EXPECT_EQ(ReadLocalKey().ch, c.result) << c.keys;
     EXPECT_EQ(DoorSession.TimeLimit, c.timeLimit) << c.keys;
     EXPECT_EQ(DoorSession.StatusHelp, c.statusHelp) << c.keys;
     EXPECT_FALSE(platform::ScriptedKeysLeft());

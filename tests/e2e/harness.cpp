@@ -121,11 +121,24 @@ std::vector<std::string> ProgramArgv(const RunOptions& options) {
 // (The faketime command would start the program as its child; a killed run
 // leaves that command's shared-memory names behind, and a later run that
 // happens to get the same process number then fails to start.)
+// A fixed seed preloads the getrandom stand-in the same way.
 std::vector<std::pair<std::string, std::string>> ProgramEnv(const RunOptions& options) {
   std::vector<std::pair<std::string, std::string>> env;
+  std::string preload;
+  if (options.seed) {
+#ifdef QORKENO_SEED_PRELOAD
+    preload = QORKENO_SEED_PRELOAD;
+    env.emplace_back("QORKENO_TEST_SEED", std::to_string(*options.seed));
+#else
+    throw std::runtime_error("a fixed seed needs the getrandom stand-in (end-to-end tests only)");
+#endif
+  }
   if (!options.fakeDate.empty()) {
-    env.emplace_back("LD_PRELOAD", "/usr/$LIB/faketime/libfaketime.so.1");
+    preload += (preload.empty() ? "" : ":") + std::string("/usr/$LIB/faketime/libfaketime.so.1");
     env.emplace_back("FAKETIME", "@" + options.fakeDate);
+  }
+  if (!preload.empty()) {
+    env.emplace_back("LD_PRELOAD", preload);
     const char* asan = getenv("ASAN_OPTIONS");
     std::string value = asan && *asan ? std::string(asan) + ":" : "";
     env.emplace_back("ASAN_OPTIONS", value + "verify_asan_link_order=0");

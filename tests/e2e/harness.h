@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool stderrToPipe = false;      // PtyProcess: standard error apart from the terminal
   std::string program;            // the binary to run (an installed one); empty: BinaryPath()
+  // The seed the game's generator starts from (end-to-end tests only: the
+  // getrandom stand-in preloaded), instead of the system's entropy.
+  std::optional<std::uint32_t> seed;
 };
 
 // Options to run the program in a game directory with these arguments.

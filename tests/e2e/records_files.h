@@ -150,6 +150,15 @@ inline Scores ScoresFrom(const std::string& b) {
   return s;
 }
 
+// HISCORE.DAT with today's maintenance already done (today as MM/DD/YY), so
+// the caller's record is used as the test wrote it.
+inline Scores Maintained(const std::string& today) {
+  Scores s;
+  s.monthDate = today.substr(0, 2) + "/01/" + today.substr(6, 2);
+  s.dayDate = today;
+  return s;
+}
+
 // ------------------------------------------------------------ bulletins
 
 inline std::string Repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }

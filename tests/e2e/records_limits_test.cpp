@@ -13,14 +13,7 @@ namespace {
 
 using namespace records;
 
-// HISCORE.DAT with today's maintenance already done, so the caller's record
-// is used as the test wrote it.
-void MaintainedOn(const GameDir& dir, const std::string& today) {
-  Scores s;
-  s.monthDate = today.substr(0, 2) + "/01/" + today.substr(6, 2);
-  s.dayDate = today;
-  dir.Write("HISCORE.DAT", ScoresBytes(s));
-}
+void MaintainedOn(const GameDir& dir, const std::string& today) { dir.Write("HISCORE.DAT", ScoresBytes(Maintained(today))); }
 
 // On the 25th a caller who has used up today's games goes from P straight to
 // the make-up offer, sees the month's calendar, and plays a missed day.

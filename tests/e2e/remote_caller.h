@@ -55,6 +55,9 @@ class RemoteCaller {
 
   // The terminal answers the cursor-position query (true) or stays silent.
   void AnswerQueries(bool answer) { answer_ = answer; }
+  // The terminal also speaks RIPscrip: it answers the RIPscrip query
+  // (ESC "[!") with its version, before the answers that come after it.
+  void AnswerRip(bool answer) { rip_ = answer; }
 
   // Reads what the door has sent; answers what the terminal answers.
   void Pump() {
@@ -76,6 +79,8 @@ class RemoteCaller {
       if (answer_) Write(replies, nullptr);
     }
   }
+
+  static constexpr std::string_view kRipAnswer = "RIPSCRIP015400";
 
   // Types bytes on the caller's terminal; keeps the door's output flowing
   // (on both terminals) while the line is full.
@@ -118,7 +123,9 @@ class RemoteCaller {
   }
 
   void Received(std::string_view bytes) {
+    const std::size_t from = output_.size() < 2 ? 0 : output_.size() - 2;  // a query split across reads
     output_.append(bytes);
+    if (rip_ && output_.find("\x1b[!", from) != std::string::npos) term_.replies += kRipAnswer;
     std::string shown;
     for (char c : bytes) {
       const auto b = static_cast<std::uint8_t>(c);
@@ -135,6 +142,7 @@ class RemoteCaller {
   Emulator term_;
   std::string output_;
   bool answer_ = true;
+  bool rip_ = false;
 };
 
 // The descriptor that tells when the door has written something.

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "e2e/harness.h"
+#include "e2e/records_files.h"
 #include "e2e/remote_caller.h"
 #include "e2e/session_steps.h"
 
@@ -82,9 +83,13 @@ TEST(RemoteCaller, WithoutAnAnswerToTheAnsiQueryIsRefused) {
 }
 
 // The caller drops mid-game: the run ends at once with exit code 0, the lock
-// file is removed and the player file is as it was before the game.
+// file is removed and the player file is as it was before the game. (With
+// 1,000 dollars no money event can come, which would be recorded at once.)
 TEST(RemoteCaller, DroppingTheLineMidGameEndsTheRunAndKeepsTheRecords) {
   GameDir dir;
+  records::Player john = records::Player::Starting("JOHN", "Q", "03/07/94");
+  john.money = 1000;
+  dir.Write("KENOUSER.DAT", records::PlayerFile({john}));
   RemoteCaller caller;
   PtyProcess door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);

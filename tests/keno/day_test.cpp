@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 
 #include "keno/board.h"
 #include "keno/day.h"
@@ -155,15 +156,66 @@ TEST_F(Day, AnAllowanceOfNothingStillPlaysOneGame) {
   EXPECT_EQ(session::SessionState.GameNumber, 2);
 }
 
+// However the run ends during a day (the carrier, the idle or time guard,
+// F9, SIGTERM: each ends the program at a key wait), the games settled before
+// are in the caller's record as the day's end would record them, and the game
+// whose selection was under way is not.
+struct EndOfRun {
+  const char* phase;
+  int game;      // the game number at the wait the run ends in
+  bool result;   // at its result (else during its selection)
+  int recorded;  // games in the record afterwards
+};
+const EndOfRun* gEndOfRun = nullptr;
+
+// The typist of those runs: "c" at each selection, "x" at each result, and the
+// end of the run at the wait of the case.
+void EndTheRunInItsPhase() {
+  const bool atResult = Trimmed(Message(13)) == "Press a key to continue";
+  if (std::stoi(Cells(3, 58, 2)) == gEndOfRun->game && atResult == gEndOfRun->result) platform::EndProgram(0);
+  platform::PushKeys(atResult ? "x" : "c");
+}
+
+TEST_F(Day, ARunEndedInAnyPhaseKeepsTheGamesSettled) {
+  const EndOfRun cases[] = {
+      {"first selection", 1, false, 0},
+      {"first result", 1, true, 1},
+      {"second selection", 2, false, 1},
+      {"second result", 2, true, 2},
+  };
+  platform::SetTypistObserver(EndTheRunInItsPhase);
+  for (const EndOfRun& c : cases) {
+    SCOPED_TRACE(c.phase);
+    gEndOfRun = &c;
+    std::filesystem::remove("KENOUSER.DAT");
+    players::ClosePlayerFile();
+    players::OpenPlayerFile();
+    players::FindPlayer("JOHN", "SMITH");
+    session::SessionState.Money = 2000;  // no money event at this amount
+    players::RecordMoney();
+    session::SessionState.GameNumber = 1;
+    session::SessionState.Done = false;
+    DrawBoardScreen();
+    EXPECT_EQ(platform::RunProgram([](int, char**) { PlayDayGames(); }, 0, nullptr), 0);
+
+    const std::string file = session_test::ReadWholeFile("KENOUSER.DAT");
+    ASSERT_EQ(file.size(), 2u * players::kPlayerRecordSize);
+    unsigned char bytes[players::kPlayerRecordSize];
+    for (int i = 0; i < players::kPlayerRecordSize; ++i)
+      bytes[i] = static_cast<unsigned char>(file[static_cast<std::size_t>(players::kPlayerRecordSize + i)]);
+    const players::PlayerRecord stored = players::DecodePlayer(bytes);
+    EXPECT_EQ(stored.totalGames, c.recorded);
+    EXPECT_EQ(stored.days[7].gamesLeft, 10 - c.recorded);
+    EXPECT_EQ(stored.days[7].played, c.recorded > 0 ? 1 : 0);
+    EXPECT_EQ(stored.daysPlayed, c.recorded > 0 ? 1 : 0);
+    EXPECT_EQ(stored.totalMoney, session::SessionState.Money);  // what the settled games left
+  }
+}
+
 // The first seed whose day takes the last $5: the day is saved to the player
 // record, the busted screen follows that game's key, and the run ends with
 // exit code 2.
 TEST_F(Day, LosingTheLastMoneyEndsTheSession) {
-  session::GameConfig.AsciiBulletin = "BULLETIN.ASC";
-  session::GameConfig.AnsiBulletin = "BULLETIN.ANS";
-  session::SessionState.TodayText = "03/07/94";
-  players::OpenPlayerFile();
-  players::FindPlayer("JOHN", "SMITH");
   int code = 0;
   for (std::uint32_t seed = 1; seed < 50 && code != 2; ++seed) {
     games.clear();

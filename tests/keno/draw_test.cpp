@@ -8,6 +8,8 @@
 #include "keno/round.h"
 #include "keno_fixture.h"
 #include "platform/keyboard.h"
+#include "players/playerfile.h"
+#include "scores/highscores.h"
 #include "session/config.h"
 #include "session/state.h"
 #include "support/text.h"
@@ -27,6 +29,20 @@ class Draw : public keno_test::Game {
     DrawBoardScreen();
   }
 };
+
+void StoreJackpot(std::int32_t jackpot) {
+  scores::LoadHighScores();
+  scores::HighScores.jackpot = jackpot;
+  scores::SaveHighScores();
+}
+
+std::int32_t StoredJackpot() {
+  scores::LoadHighScores();
+  return scores::HighScores.jackpot;
+}
+
+// The drawn game paid and its result shown, as a day plays it.
+void PayAndSettle() { SettleGame(PayGame()); }
 
 TEST(Random, StepRule) {
   // state := state * 134775813 + 1 (mod 2^32); result (state div 65536) mod n.
@@ -67,7 +83,8 @@ TEST(DrawNumbersTest, TwentyDistinctNumbersFromOneToEighty) {
 }
 
 // Picks 1-8 and a draw holding the first m of them plus the numbers from 80
-// down; the result rows, the money, the jackpot and the log for each m.
+// down; the result rows, the money, the jackpot and the log for each m, and
+// each game in the caller's record by the time its result is shown.
 TEST_F(Draw, PayTable) {
   struct Case {
     int matches;
@@ -97,20 +114,31 @@ TEST_F(Draw, PayTable) {
     for (int n = 1; n <= c.matches; ++n) GameRound.Drawn.set(n);
     for (int n = 80; GameRound.Drawn.count() < 20; --n) GameRound.Drawn.set(n);
     session::SessionState.Money = 250;
-    session::SessionState.Jackpot = 1005;
+    StoreJackpot(1005);
+    const std::int16_t gamesBefore = players::Player.totalGames;
     ClearMessages();  // as between the games of a day
     std::string rows;
+    players::PlayerRecord recorded;
     Script() = {};
-    Script().onPrompt = [&] { rows = Message(9) + "|" + Message(11) + "|" + Message(13); };
+    Script().onPrompt = [&] {
+      rows = Message(9) + "|" + Message(11) + "|" + Message(13);
+      recorded = players::Player;
+    };
     Answer({"x"});
     EXPECT_EQ(CountMatches(), c.matches);
-    SettleGame();
+    PayAndSettle();
     EXPECT_EQ(rows, support::FitLeft(c.result, 29, ' ') + "|" + support::FitLeft(c.money, 29, ' ') + "|" +
                         support::FitLeft("Press a key to continue", 29, ' '))
         << c.matches;
     EXPECT_EQ(session::SessionState.Money, 250 + c.change) << c.matches;
-    // Eight matches pay the jackpot and leave it; every other game adds 5.
-    EXPECT_EQ(session::SessionState.Jackpot, c.matches == 8 ? 1005 : 1010) << c.matches;
+    // Eight matches pay the jackpot and it starts again at 1,000; every other
+    // game adds 5. Both as stored in HISCORE.DAT.
+    EXPECT_EQ(StoredJackpot(), c.matches == 8 ? 1000 : 1010) << c.matches;
+    EXPECT_EQ(session::SessionState.Jackpot, StoredJackpot()) << c.matches;
+    // Recorded before the caller was asked for the key.
+    EXPECT_EQ(recorded.totalMoney, 250 + c.change) << c.matches;
+    EXPECT_EQ(recorded.totalGames, gamesBefore + 1) << c.matches;
+    EXPECT_EQ(recorded.days[7].played, 1) << c.matches;
     expectedLog += "03/07/94 9:05:09 a.m. " + std::string(c.logged) + "\r\n";
     platform::UseSettableClock(1994, 3, 7, 9, 5, 9);  // the key wait moved the clock
   }
@@ -141,11 +169,11 @@ TEST_F(Draw, ShowDrawColoursHitsAndOtherDrawnNumbers) {
   EXPECT_EQ(keno_test::Shown(80), "80");
 
   session::SessionState.Money = 100;
-  session::SessionState.Jackpot = 1000;
+  StoreJackpot(1000);
   Answer({"x"});
-  SettleGame();
+  PayAndSettle();
   EXPECT_EQ(session::SessionState.Money, 110);
-  EXPECT_EQ(session::SessionState.Jackpot, 1005);
+  EXPECT_EQ(StoredJackpot(), 1005);
   EXPECT_EQ(Message(11).substr(0, 11), "You won $10");
 }
 
@@ -155,7 +183,7 @@ TEST_F(Draw, KeysTypedDuringTheDrawDoNotAnswerTheKeyWait) {
   session::SessionState.Money = 100;
   platform::PushKeys("abc");
   Answer({"x"});
-  SettleGame();
+  PayAndSettle();
   EXPECT_EQ(Script().prompts, 1);
   EXPECT_FALSE(platform::ScriptedKeysLeft());
   EXPECT_EQ(session::SessionState.Money, 95);
@@ -167,16 +195,19 @@ TEST_F(Draw, AmountsStopAtTheLargestInsteadOfWrapping) {
   GameRound.Drawn = GameRound.Picks;
   for (int n = 80; GameRound.Drawn.count() < 20; --n) GameRound.Drawn.set(n);
   session::SessionState.Money = 100;
-  session::SessionState.Jackpot = 2147483647;
+  StoreJackpot(2147483647);
   Answer({"x"});
-  SettleGame();
+  PayAndSettle();
   EXPECT_EQ(session::SessionState.Money, 2147483647);
+  EXPECT_EQ(players::Player.totalMoney, 2147483647);
+  EXPECT_EQ(StoredJackpot(), 1000);
   GameRound.Drawn.reset(1);
   GameRound.Drawn.set(68);
+  StoreJackpot(2147483647);
   Answer({"x"});
-  SettleGame();  // seven matches
+  PayAndSettle();  // seven matches
   EXPECT_EQ(session::SessionState.Money, 2147483647);
-  EXPECT_EQ(session::SessionState.Jackpot, 2147483647);
+  EXPECT_EQ(StoredJackpot(), 2147483647);
 }
 
 }  // namespace

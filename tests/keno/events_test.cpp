@@ -6,11 +6,13 @@
 #include <map>
 #include <set>
 
+#include "keno/board.h"
 #include "keno/draw.h"
 #include "keno/events.h"
 #include "keno_fixture.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "players/playerfile.h"
 #include "session/state.h"
 #include "support/text.h"
 
@@ -107,6 +109,39 @@ TEST_F(Events, DrawsOnlyTheChancesItReaches) {
     }
     EXPECT_EQ(seen, band.steps) << band.money;
   }
+}
+
+// An event's money is the caller's at once: in the caller's record by the
+// time its message shows (so hanging up during the message undoes nothing),
+// and in the money field after the message.
+TEST_F(Events, MoneyIsRecordedBeforeTheMessageShows) {
+  std::int32_t recorded = 0;
+  std::string field;
+  Script().onPrompt = [&] {
+    recorded = players::Player.totalMoney;
+    field = session_test::Cells(6, 50, 12);
+  };
+  platform::SetTypistObserver(session_test::ObservePrompt);
+  DrawBoardScreen();
+  std::uint32_t seed = 1;
+  for (;; ++seed) {  // the first seed that robs a caller with 6,000
+    SeedRandom(seed);
+    session::SessionState.Money = 6000;
+    players::RecordMoney();
+    ShowMoney();
+    RandomMoneyEvent();
+    if (session::SessionState.Money != 6000) break;
+  }
+  EXPECT_EQ(session::SessionState.Money, 5000);
+  EXPECT_EQ(recorded, 5000);
+  EXPECT_NE(field.find("6,000"), std::string::npos) << field;  // the field changes after the message
+  EXPECT_NE(session_test::Cells(6, 50, 12).find("5,000"), std::string::npos);
+  const std::string file = session_test::ReadWholeFile("KENOUSER.DAT");
+  unsigned char bytes[players::kPlayerRecordSize];
+  for (int i = 0; i < players::kPlayerRecordSize; ++i)
+    bytes[i] = static_cast<unsigned char>(file.at(static_cast<std::size_t>(players::kPlayerRecordSize + i)));
+  EXPECT_EQ(players::DecodePlayer(bytes).totalMoney, 5000);
+  EXPECT_EQ(players::DecodePlayer(bytes).totalGames, 0);  // no game counted for it
 }
 
 TEST_F(Events, MessageIsCentredInTheMessageAreaThenBlanked) {

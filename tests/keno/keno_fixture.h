@@ -1,6 +1,7 @@
-// Shared set-up of the game tests: a game directory and a logged-on caller
-// (session_fixture.h), and how the board looks on the local screen: the
-// cell of each board number and its colour.
+// Shared set-up of the game tests: a game directory with the standings'
+// settings and a logged-on caller (scores_fixture.h) with a record in the
+// player file, where each game played is recorded, and how the board looks on
+// the local screen: the cell of each board number and its colour.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "players/playerfile.h"
+#include "scores/scores_fixture.h"
 #include "session/session_fixture.h"
 
 namespace keno_test {
@@ -40,6 +43,13 @@ inline std::vector<int> CellsIn(int attr) {
 // The message area's row, 29 columns from column 49.
 inline std::string Message(int row) { return session_test::Cells(row, 49, 29); }
 
-class Game : public session_test::GameDir {};
+class Game : public scores_test::ScoresDir {
+ protected:
+  void SetUp() override {
+    scores_test::ScoresDir::SetUp();
+    players::OpenPlayerFile();
+    players::FindPlayer("JOHN", "SMITH");
+  }
+};
 
 }  // namespace keno_test

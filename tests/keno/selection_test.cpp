@@ -57,6 +57,10 @@ int CursorAt() {
   return at.size() == 1 ? at[0] : 0;
 }
 
+// The sysop's cursor keys, as the keyboard gives them (0 and the scan code).
+const std::string kUp(platform::ExtendedKey(72)), kDown(platform::ExtendedKey(80)), kLeft(platform::ExtendedKey(75)),
+    kRight(platform::ExtendedKey(77));
+
 TEST_F(Selection, CursorMovesAndWraps) {
   struct Case {
     std::vector<std::string> keys;
@@ -69,6 +73,13 @@ TEST_F(Selection, CursorMovesAndWraps) {
       {{"4", "6"}, {1, 80, 1}},                                  // left from 1: 80; right from 80: 1
       {{"2", "4", "2", "6"}, {1, 9, 8, 16, 17}},                 // right from a row's last: next row's first
       {{"7", "9", "x", "\x1b"}, {1, 1, 1, 1, 1}},                // other keys are ignored
+      // The cursor keys act as 8, 2, 4 and 6, wraps included. Their scan
+      // codes are the letters H, P, K and M: none of them is taken as such.
+      {{kRight, kRight, kUp}, {1, 2, 3, 75}},
+      {{kUp, kRight, kRight, kRight, kRight, kRight, kDown}, {1, 73, 74, 75, 76, 77, 78, 6}},
+      {{kDown, kLeft}, {1, 9, 8}},
+      {{kLeft, kRight}, {1, 80, 1}},
+      {{kDown, kLeft, kDown, kRight}, {1, 9, 8, 16, 17}},
   };
   for (const Case& c : cases) {
     std::vector<int> path;
@@ -79,6 +90,7 @@ TEST_F(Selection, CursorMovesAndWraps) {
       EXPECT_EQ(CellsIn(kNormal).size(), 79u);  // the cursor's old place is light blue again
     });
     EXPECT_EQ(path, c.path) << testing::PrintToString(c.keys);
+    EXPECT_TRUE(Picks().empty()) << testing::PrintToString(c.keys);  // no mark, no computer pick
     EXPECT_TRUE(session::SessionState.Done);
     EXPECT_EQ(CellsIn(kNormal).size(), 80u);  // the highlight is gone at the end
     session::SessionState.Done = false;

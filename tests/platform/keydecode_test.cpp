@@ -103,6 +103,65 @@ TEST(KeyDecode, BytesToKeys) {
   }
 }
 
+// The caller's line: bytes are keys as they stand, cursor keys are one key
+// each, every other sequence is dropped whole, and nothing is a sysop key.
+std::string DecodeCaller(const std::string& bytes, bool split) {
+  KeyDecoder d = ForCallerLine(250);
+  std::string keys;
+  if (split)
+    for (char c : bytes) DecodeKeys(d, std::string(1, c), 0, keys);
+  else
+    DecodeKeys(d, bytes, 0, keys);
+  FlushExpired(d, 250, keys);
+  EXPECT_EQ(DecoderDeadline(d, 250), -1);
+  return keys;
+}
+
+TEST(KeyDecode, CallerBytesToKeys) {
+  const Case cases[] = {
+      {"plain keys", "aZ1 ~", "aZ1 ~"},
+      {"code page 437 and control bytes as they are", "\x82\xcd\xfe\x7f\n\r\n\x08", "\x82\xcd\xfe\x7f\n\r\n\x08"},
+      {"NUL is Ctrl+2, not a prefix", "\0H"s, Ext(3) + "H"},
+      {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", Ext(72) + Ext(80) + Ext(77) + Ext(75)},
+      {"arrows in application mode", "\x1bOA\x1bOB\x1bOC\x1bOD", Ext(72) + Ext(80) + Ext(77) + Ext(75)},
+      {"arrow with parameter 1", "\x1b[1C", Ext(77)},
+      {"arrows among keys", "6\x1b[Cx\x1bOD\r", "6" + Ext(77) + "x" + Ext(75) + "\r"},
+      {"modified arrow is no key", "\x1b[1;5C\x1b[1;2A", ""},
+      {"function keys are no key", "\x1b[17~\x1b[21~\x1bOP\x1b[[A\x1b[H\x1b[1~", ""},
+      {"a cursor-position report is no key", "\x1b[12;40R", ""},
+      {"keypad in application mode", "\x1bOx\x1bOt\x1bOM", "84\r"},
+      {"ESC and a letter are two keys", "\x1b" "d\x1b" "C", "\x1b" "d\x1b" "C"},
+      {"ESC and a digit", "\x1b" "8", "\x1b" "8"},
+      {"ESC and a CP437 byte", "\x1b\xe4", "\x1b\xe4"},
+      {"ESC then CR", "\x1b\r", "\x1b\r"},
+      {"ESC ESC is ESC, then an arrow", "\x1b\x1b[C", "\x1b" + Ext(77)},
+      {"lone ESC after the deadline", "\x1b", "\x1b"},
+      {"cut-off CSI is plain keys", "\x1b[", "\x1b["},
+      {"cut-off SS3 is plain keys", "\x1bO", "\x1bO"},
+      {"a control byte breaks a sequence off", "\x1b[1\rX", "\rX"},
+      {"CAN cancels", "\x1b[1\x18q", "q"},
+      {"a CP437 byte breaks a sequence off", "\x1b[\xe4z", "\xe4z"},
+      {"dozens of parameters dropped", "\x1b[" + std::string(60, ';') + "Cz", "z"},
+      {"private marker", "\x1b[?25hC", "C"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeCaller(c.in, false), c.out) << c.what;
+    EXPECT_EQ(DecodeCaller(c.in, true), c.out) << c.what << " (byte by byte)";
+  }
+  // An arrow cut at every byte boundary, the pieces read apart in time but
+  // each within the wait, and mixed with other keys.
+  const std::string arrows[] = {"\x1b[C", "\x1bOC", "\x1b[1C"};
+  for (const std::string& arrow : arrows)
+    for (std::size_t cut = 1; cut < arrow.size(); ++cut) {
+      KeyDecoder d = ForCallerLine(250);
+      std::string keys;
+      DecodeKeys(d, "a" + arrow.substr(0, cut), 0, keys);
+      FlushExpired(d, 200, keys);
+      DecodeKeys(d, arrow.substr(cut) + "b", 200, keys);
+      EXPECT_EQ(keys, "a" + Ext(77) + "b") << testing::PrintToString(arrow) << " cut at " << cut;
+    }
+}
+
 TEST(KeyDecode, EscapeWaitsItsTimeThenIsTheEscKey) {
   KeyDecoder d;
   std::string keys;

@@ -260,6 +260,55 @@ TEST_F(PlayerFile, DayOfPlayUpdatesTheRecordAsWorkedOut) {
   EXPECT_EQ(FileBytes().size(), 2 * kSize);
 }
 
+// Games recorded one by one as they are played: each is in the file at once,
+// and the day's record adds only the games not yet recorded (the one quit in
+// its selection), so the day counts as it always did.
+TEST_F(PlayerFile, GamesRecordedOneByOneCountOnceInTheDay) {
+  OpenPlayerFile();
+  LogOn("JOHN SMITH");
+  session::SessionStateRecord& s = session::SessionState;
+  s.TodayText = "03/12/94";
+  s.PlayDay = 12;
+  PlayerRecord expected = Decoded(FileBytes(), 1);
+  const auto expect = [&](const char* when) { EXPECT_EQ(Encoded(Decoded(FileBytes(), 1)), Encoded(expected)) << when; };
+
+  s.Money = 95;
+  RecordGame();
+  expected.days[12] = DaySlot{9, 1};
+  expected.totalGames = 1;
+  expected.daysPlayed = 1;
+  expected.daysLeft = 5;
+  expected.totalMoney = 95;
+  expected.lastDateOn = "03/12/94";
+  expect("the first game");
+
+  s.Money = 105;
+  RecordGame();
+  s.GameNumber = 4;  // two games played, the third quit in its selection
+  RecordDayOfPlay();
+  expected.days[12] = DaySlot{7, 1};
+  expected.totalGames = 3;
+  expected.totalMoney = 105;
+  expect("the day");
+
+  // A make-up day next: its games are its own.
+  s.PlayDay = 3;
+  RecordGame();
+  s.GameNumber = 2;
+  RecordDayOfPlay();
+  expected.days[3] = DaySlot{9, 1};
+  expected.totalGames = 4;
+  expected.daysPlayed = 2;
+  expected.daysLeft = 4;
+  expect("a make-up day");
+
+  // A money event changes the money and nothing else.
+  s.Money = 605;
+  RecordMoney();
+  expected.totalMoney = 605;
+  expect("a money event");
+}
+
 TEST_F(PlayerFile, DayOfPlayKeepsItsCountsInRange) {
   struct Case {
     int gamesLeft, games, expectLeft;

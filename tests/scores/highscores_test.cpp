@@ -1,5 +1,5 @@
 // HISCORE.DAT: the new file byte by byte, the record's layout both ways, files
-// of the wrong size, the monthly roll-over, and the jackpot kept between runs.
+// of the wrong size, the monthly roll-over, and a deleted file starting again.
 #include "scores/highscores.h"
 
 #include <gtest/gtest.h>
@@ -152,15 +152,12 @@ TEST_F(HighScoreFile, CloseMonthScores) {
   }
 }
 
-// The jackpot as it grew in a run is stored by the next refresh and is where
-// the next run starts; a new file (or a deleted one) starts again at 1000.
-TEST_F(HighScoreFile, GrownJackpotIsStored) {
-  CallerRecord(150, 1, 10);
+// A new file (or a deleted one) starts the jackpot again at 1000, and the
+// standings with nobody in them.
+TEST_F(HighScoreFile, DeletedFileStartsAgain) {
   LoadHighScores();
-  session::SessionState.Jackpot = 1235;
-  RefreshScores("NOUSERUPDATE");
-  EXPECT_EQ(StoredScores().jackpot, 1235);
-
+  HighScores.jackpot = 1235;
+  SaveHighScores();
   HighScores = HighScoreRecord{};
   LoadHighScores();
   EXPECT_EQ(HighScores.jackpot, 1235);

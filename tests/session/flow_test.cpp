@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "door/io/serial.h"
 #include "keno/calendar.h"
 #include "platform/files.h"
+#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "session/config.h"
@@ -77,6 +79,45 @@ TEST_F(Flow, QuitAtOnceRunsTheClosingStepsWithoutPlay) {
   EXPECT_EQ(SessionState.PlayDay, 7);
   EXPECT_EQ(SessionState.Jackpot, 1000);
   EXPECT_EQ(SessionState.Money, 100);
+}
+
+// A drop file that says no graphics, and a remote terminal that answers: the
+// ANSI answer turns the positioned, coloured screens on (as a RIPscrip answer
+// already brought them, with ANSI left off). Returns what the caller got.
+const char* gAnswer = nullptr;
+
+std::string StartWithNoGraphicsAndAnswer(const char* answer) {
+  gAnswer = answer;
+  EXPECT_EQ(platform::RunProgram(
+                [](int, char**) {
+                  session_test::LocalLogon();
+                  door::DoorSession.BaudRate = 2400;
+                  door::DoorSession.AnsiOn = 0;
+                  platform::UseScriptedLine();
+                  door::io::OpenPort(1);
+                  platform::PushLineInputAt(100, gAnswer);
+                  platform::PushLineInputAt(5000, "x");  // the title's key
+                  StartSession();
+                },
+                3, kArgs),
+            0);
+  return platform::TakeLineOutput();
+}
+
+TEST_F(Flow, AnAnsiAnswerOverridesNoGraphics) {
+  const std::string line = StartWithNoGraphicsAndAnswer("\x1b[5;10R");
+  EXPECT_EQ(door::DoorSession.AnsiOn, 1);
+  EXPECT_TRUE(SessionState.AnsiDetected);
+  EXPECT_NE(line.find("\x1b[23;29H\x1b[0;1;36;40m Press a key to continue"), std::string::npos)
+      << "the title's prompt is not placed in colour";
+}
+
+TEST_F(Flow, ARipAnswerAloneKeepsAnsiOff) {
+  const std::string line = StartWithNoGraphicsAndAnswer("RIPSCRIP015400");
+  EXPECT_EQ(door::DoorSession.AnsiOn, 0);
+  EXPECT_TRUE(SessionState.RipDetected);
+  EXPECT_FALSE(SessionState.AnsiDetected);
+  EXPECT_NE(line.find("\x1b[23;29H"), std::string::npos) << "placed by the RIPscrip path";
 }
 
 TEST_F(Flow, QuitAnsweredNoReturnsToTheMenu) {

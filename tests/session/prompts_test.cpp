@@ -54,7 +54,10 @@ TEST_F(Prompts, AskYesNoTakesOnlyYOrNAndDropsTypeAhead) {
     int prompts;
   };
   for (const Case& c : {Case{"", {"y"}, true, 1}, Case{"", {"N"}, false, 1},
-                        Case{"", {"x", "q", "\r", "Y"}, true, 4}, Case{"Y", {"n"}, false, 1}}) {
+                        Case{"", {"x", "q", "\r", "Y"}, true, 4}, Case{"Y", {"n"}, false, 1},
+                        // The cursor keys (scan codes 72, 80, 75, 77: H, P, K, M) answer nothing.
+                        Case{"", {std::string(platform::ExtendedKey(77)), std::string(platform::ExtendedKey(80)), "y"},
+                             true, 3}}) {
     Script() = {};
     Answer(c.answers);
     platform::PushKeys(c.typedAhead);
@@ -95,7 +98,7 @@ TEST_F(Prompts, PauseOrKeyEndsAtAKeyAndLeavesIt) {
   PauseOrKey(2000);
   EXPECT_LE(platform::MonotonicMs() - start, 1);
   ASSERT_TRUE(door::io::KeyWaiting());
-  EXPECT_EQ(door::io::ReadKey(), 'k');
+  EXPECT_EQ(door::io::ReadKey().ch, 'k');
 
   // Below 1 ms it only discards.
   platform::PushKeys("z");

@@ -1,12 +1,19 @@
-// Terminal detection: the caller's terminal is asked for ANSI (cursor position
-// report) and RIPscrip, and judged by the first byte of its answer.
+// Terminal detection: the caller's terminal is asked for RIPscrip and ANSI
+// (cursor-position report) and judged by its answers.
 #pragma once
 
 namespace door::io {
 
+struct TerminalAnswers {
+  bool rip = false;
+  bool ansi = false;
+};
+
+// Both queries at once, RIPscrip first, judged as the answers come in (one
+// round trip). In a local session nothing is sent: ANSI and no RIPscrip.
+TerminalAnswers DetectTerminal();
+// One query alone (the chat asks for ANSI): true when the terminal answers.
 bool DetectAnsi();
 bool DetectRip();
-// One received byte within about `seconds`, or -1.
-int WaitReply(int seconds);
 
 }  // namespace door::io

@@ -4,6 +4,7 @@
 #include "door/io/keys.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "door/io/output.h"
@@ -13,6 +14,7 @@
 #include "door/setup/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/keydecode.h"
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/testing.h"
@@ -33,7 +35,21 @@ struct KeysRecord {
 
 KeysRecord Keys;
 
-const bool registered = platform::OnReset([] { Keys = KeysRecord{}; });
+// The caller's keys decoded from the receive ring, in the BIOS form of
+// platform/keydecode.h. Bytes are taken from the ring only while no key is
+// decoded, so the ring stays the one buffer of the line.
+struct CallerKeysRecord {
+  platform::KeyDecoder decoder = platform::ForCallerLine(kCallerEscapeWaitMs);
+  std::string queue;
+  std::size_t taken = 0;
+};
+
+CallerKeysRecord CallerKeys;
+
+const bool registered = platform::OnReset([] {
+  Keys = KeysRecord{};
+  CallerKeys = CallerKeysRecord{};
+});
 
 bool Remote() { return DoorSession.BaudRate != 0; }
 
@@ -58,7 +74,35 @@ bool CarrierLost() { return !CarrierDetect(); }
   platform::EndProgram(0);
 }
 
-bool InputWaiting() { return platform::LocalKeyPending() || (Remote() && ByteWaiting()); }
+bool CallerKeyDecoded() { return CallerKeys.taken < CallerKeys.queue.size(); }
+
+// An unfinished sequence whose time is up at nowMs counts as plain keys.
+void FlushDueSequence(std::int64_t nowMs) { platform::FlushExpired(CallerKeys.decoder, nowMs, CallerKeys.queue); }
+
+// Feeds bytes from the ring to the decoder until a key comes out or the ring
+// is empty; bytes already there continue a sequence whatever their time. Then
+// a sequence whose time is up counts as plain keys.
+void DecodeCallerBytes() {
+  if (!CallerKeyDecoded()) {
+    CallerKeys.queue.clear();
+    CallerKeys.taken = 0;
+  }
+  while (!CallerKeyDecoded() && ByteWaiting()) {
+    const char b = static_cast<char>(ReceiveByte());
+    platform::DecodeKeys(CallerKeys.decoder, std::string_view(&b, 1), platform::MonotonicMs(), CallerKeys.queue);
+  }
+  FlushDueSequence(platform::MonotonicMs());
+}
+
+Key TakeCallerKey() {
+  const auto b = static_cast<std::uint8_t>(CallerKeys.queue[CallerKeys.taken++]);
+  if (b != 0 || !CallerKeyDecoded()) return Key{b, CursorKey::None};
+  // An extended key: a cursor key, or 0,3 for a NUL the caller sent.
+  const auto scan = static_cast<std::uint8_t>(CallerKeys.queue[CallerKeys.taken++]);
+  return Key{0, CursorKeyOf(scan)};
+}
+
+bool InputWaiting() { return platform::LocalKeyPending() || (Remote() && CallerKeyWaiting()); }
 
 // No key can come again: the carrier is lost or, in a local session where
 // the caller sits at the sysop's terminal, that terminal has hung up or its
@@ -70,7 +114,7 @@ bool CallerGone() {
 
 }  // namespace
 
-std::uint8_t ReadKey() {
+Key ReadKey() {
   for (;;) {
     platform::CheckTerminate();
     long lastActivity = platform::SecondsOfDay();
@@ -112,13 +156,45 @@ std::uint8_t ReadKey() {
     }
 
     if (platform::LocalKeyPending()) {
-      // The sysop's keyboard wins over the line. A sysop command gives 0
-      // and the wait starts over with a fresh idle count.
-      const std::uint8_t key = ReadLocalKey();
-      if (key != 0) return key;
+      // The sysop's keyboard wins over the line. A sysop command gives no
+      // key and the wait starts over with a fresh idle count.
+      const Key key = ReadLocalKey();
+      if (key.ch != 0 || key.cursor != CursorKey::None) return key;
       continue;
     }
-    return ReceiveByte();
+    return ReadCallerKey();
+  }
+}
+
+bool CallerKeyWaiting() {
+  DecodeCallerBytes();
+  return CallerKeyDecoded() || CallerKeys.decoder.state != platform::KeyState::Ground;
+}
+
+Key ReadCallerKey() {
+  for (;;) {
+    DecodeCallerBytes();
+    if (CallerKeyDecoded()) return TakeCallerKey();
+    const int left = platform::DecoderDeadline(CallerKeys.decoder, platform::MonotonicMs());
+    if (left < 0) return Key{255, CursorKey::None};  // nothing has come, as ReceiveByte gives
+    if (!CarrierDetect()) {
+      // No more of the sequence can come: its bytes are plain keys now.
+      FlushDueSequence(CallerKeys.decoder.pendingSince + CallerKeys.decoder.waitMs);
+      continue;
+    }
+    platform::WaitLineReadable(left);
+  }
+}
+
+void ForgetCallerKeys() { CallerKeys = CallerKeysRecord{}; }
+
+CursorKey CursorKeyOf(std::uint8_t scanCode) {
+  switch (scanCode) {
+    case 72: return CursorKey::Up;
+    case 80: return CursorKey::Down;
+    case 75: return CursorKey::Left;
+    case 77: return CursorKey::Right;
+    default: return CursorKey::None;
   }
 }
 

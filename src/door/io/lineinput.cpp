@@ -14,7 +14,9 @@ constexpr std::size_t kMaxLine = 255;
 std::string ReadLine() {
   std::string line;
   for (;;) {
-    const std::uint8_t key = ReadKey();
+    const Key read = ReadKey();
+    if (read.cursor != CursorKey::None) continue;  // a cursor key types nothing
+    const std::uint8_t key = read.ch;
     if (key == 8) {
       if (line.empty()) continue;
       line.pop_back();

@@ -218,18 +218,19 @@ void SplitScreenChat() {
     if (Remote() && CarrierLost()) EndOnCarrierLoss();
     RefreshStatusWhenDue(lastRefresh);
     if (platform::LocalKeyPending()) {
-      // A sysop command is carried out here and gives 0.
-      const std::uint8_t key = ReadLocalKey();
+      // A sysop command is carried out here and gives no key; a cursor key
+      // has no place in the chat.
+      const std::uint8_t key = ReadLocalKey().ch;
       if (key == 0 || key == kFormFeed) continue;
       TakeSide(current, sysop);
       if (key == kEscape) return;
       ChatHalfKey(sysop, key);
-    } else if (Remote() && ByteWaiting()) {
-      // Whatever the caller sends is text in the caller's half, ESC included.
-      const std::uint8_t key = ReceiveByte();
-      if (key == kFormFeed) continue;
+    } else if (Remote() && CallerKeyWaiting()) {
+      // Whatever the caller types is text in the caller's half, ESC included.
+      const Key key = ReadCallerKey();
+      if (key.cursor != CursorKey::None || key.ch == kFormFeed) continue;
       TakeSide(current, caller);
-      ChatHalfKey(caller, key);
+      ChatHalfKey(caller, key.ch);
     } else {
       WaitForChatInput();
     }
@@ -285,13 +286,15 @@ void LineChat() {
     RefreshStatusWhenDue(lastRefresh);
     if (platform::LocalKeyPending()) {
       SetColor(15, 0);
-      const std::uint8_t key = ReadLocalKey();
+      const std::uint8_t key = ReadLocalKey().ch;
       if (key == 0) continue;
       if (key == kEscape) break;
       LineChatKey(key);
-    } else if (Remote() && ByteWaiting()) {
+    } else if (Remote() && CallerKeyWaiting()) {
+      const Key key = ReadCallerKey();
+      if (key.cursor != CursorKey::None) continue;
       SetColor(11, 0);
-      LineChatKey(ReceiveByte());
+      LineChatKey(key.ch);
     } else {
       WaitForChatInput();
     }
@@ -306,10 +309,13 @@ void LineChat() {
 
 }  // namespace
 
-std::uint8_t ReadLocalKey() {
+Key ReadLocalKey() {
   const std::uint8_t key = platform::ReadLocalByte();
-  if (key != 0) return key;
-  switch (platform::ReadLocalByte()) {
+  if (key != 0) return Key{key, CursorKey::None};
+  const std::uint8_t scan = platform::ReadLocalByte();
+  const CursorKey cursor = CursorKeyOf(scan);
+  if (cursor != CursorKey::None) return Key{0, cursor};
+  switch (scan) {
     case platform::scan::AltD:
       DropToDos();
       break;
@@ -331,7 +337,7 @@ std::uint8_t ReadLocalKey() {
     default:
       break;
   }
-  return 0;
+  return Key{};
 }
 
 void ChatMode() {

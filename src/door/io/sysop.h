@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "door/io/keys.h"
+
 namespace door::io {
 
-// One key from the local keyboard; an extended key is a sysop command, carried
-// out at once, and gives 0.
-std::uint8_t ReadLocalKey();
+// One key from the local keyboard: a character, or a cursor key. Any other
+// extended key is a sysop command, carried out at once, and gives no key
+// (Key{}: no character, no cursor key).
+Key ReadLocalKey();
 void ChatMode();
 std::string SaveScreenRect(int left, int top, int right, int bottom);
 void RestoreScreenRect(int left, int top, int right, int bottom, const std::string& buffer);

@@ -171,6 +171,9 @@ void ReadDoorConfig() {
   const char separator = IsLinuxPath(DoorSession.DropPath) ? '/' : '\\';
   if (DoorSession.DropPath.empty() || DoorSession.DropPath.back() != separator) DoorSession.DropPath += separator;
   ReadDropFile(UpperText(bbsType));
+  // No port (COM0) is a local session whatever rate the drop file gives:
+  // there is no line to talk to the caller on.
+  if (DoorSession.ComPort == 0) DoorSession.BaudRate = 0;
   if (DoorSession.LockedRate != 0)
     platform::ConsoleMessage(std::string("■ Serial port locked at: "_cp) + std::to_string(DoorSession.LockedRate) + kLineEnd);
 }
