@@ -6,6 +6,7 @@
 #include "door/io/detect.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "door/io/output.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kTickMs = 55;  // one change of the BIOS tick counter, rounded up
 constexpr int kSlowRate = 2400;
+// An answer is a few bytes; a caller who keeps sending after one is not
+// waited out.
+constexpr int kMaxAnswerRest = 1024;
 
 // The cursor-position report request, and the RIPscrip query; each followed
 // by BS blank BS groups that wipe it again where a terminal prints it.
@@ -30,12 +34,13 @@ constexpr std::string_view kRipQuery = "\x1b[!\b \b\b \b\b \b";
 bool Local() { return DoorSession.BaudRate == 0; }
 
 // Sends the query and judges the answer by its first byte; the rest of it is
-// read and thrown away until a second passes without a byte.
+// read and thrown away until a second passes without a byte. The keys typed
+// before the query are thrown away first: those that have arrived by then.
 bool AskTerminal(std::string_view query, std::uint8_t firstByte) {
-  while (CarrierDetect() && ByteWaiting()) ReceiveByte();  // keys typed before the query
+  for (std::size_t left = BytesWaiting(); left > 0 && CarrierDetect() && ByteWaiting(); --left) ReceiveByte();
   SendText(query);
   if (WaitReply(DoorSession.BaudRate < kSlowRate ? 6 : 3) != firstByte) return false;
-  while (CarrierDetect() && WaitReply(1) != -1) {
+  for (int n = 0; n < kMaxAnswerRest && CarrierDetect() && WaitReply(1) != -1; ++n) {
   }
   return true;
 }

@@ -3,12 +3,18 @@
 // ends the call on carrier loss, three idle minutes, or no time left.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace door::io {
 
 std::uint8_t ReadKey();
 bool KeyWaiting();
+// How many keys have arrived and wait to be read, at most: the sysop's and the
+// bytes the caller has sent (see BytesWaiting). Throwing away the keys typed
+// ahead takes no more than these, so that keys that keep coming (a flood)
+// count as fresh ones.
+std::size_t KeysWaiting();
 int MinutesOn();
 int MinutesLeft();
 int DetectMultitasker();

@@ -3,6 +3,12 @@
 // handler filled the ring, a pump does: whenever the line is looked at, the
 // bytes the device holds are moved into the ring with the XON/XOFF rules, as
 // many as the ring has room for; the rest stay in the device, so none is lost.
+//
+// Taking keys refills the ring only once it has drained below a level, as a
+// UART with a FIFO interrupts only at its trigger level: a caller who sends
+// faster than the door reads costs one read for hundreds of keys, not one a
+// key. The transmit path always pumps what there is room for, so the caller's
+// XOFF holds output as soon as the ring has room to see it.
 #include "door/io/serial.h"
 
 #include <algorithm>
@@ -21,6 +27,7 @@ namespace door::io {
 namespace {
 
 constexpr std::size_t kRingSize = 1024;
+constexpr std::size_t kRefillLevel = kRingSize / 2;  // keys refill the ring below this many bytes
 constexpr std::uint8_t kXon = 0x11;
 constexpr std::uint8_t kXoff = 0x13;
 constexpr long kTransmitBudget = 2160;  // tick changes, about 119 seconds
@@ -38,8 +45,10 @@ SerialRecord Serial;
 
 const bool registered = platform::OnReset([] { Serial = SerialRecord{}; });
 
-// Free slots in the ring; one slot stays empty so that full and empty differ.
-std::size_t RingRoom() { return kRingSize - 1 - (Serial.writeIndex + kRingSize - Serial.readIndex) % kRingSize; }
+// Bytes in the ring, and free slots; one slot stays empty so that full and
+// empty differ.
+std::size_t RingCount() { return (Serial.writeIndex + kRingSize - Serial.readIndex) % kRingSize; }
+std::size_t RingRoom() { return kRingSize - 1 - RingCount(); }
 
 void Store(std::uint8_t b) {
   Serial.ring[Serial.writeIndex] = b;
@@ -77,6 +86,11 @@ void PumpLine() {
     for (std::size_t i = 0; i < n; ++i)
       if (TakeReceived(buffer[i])) Store(buffer[i]);
   }
+}
+
+// The pump as taking keys runs it: only once the ring has drained below its level.
+void RefillRing() {
+  if (RingCount() < kRefillLevel) PumpLine();
 }
 
 // The 2160 tick changes shared by the transmit waits of one byte.
@@ -146,17 +160,19 @@ void SetLineFormat(int dataBits, int parity, int stopBits) {
 void SetFifo(int) {}
 
 bool ByteWaiting() {
-  PumpLine();
+  RefillRing();
   return Serial.readIndex != Serial.writeIndex;
 }
 
 std::uint8_t ReceiveByte() {
-  PumpLine();
+  RefillRing();
   if (Serial.readIndex == Serial.writeIndex) return 255;
   const std::uint8_t b = Serial.ring[Serial.readIndex];
   Serial.readIndex = (Serial.readIndex + 1) % kRingSize;
   return b;
 }
+
+std::size_t BytesWaiting() { return RingCount() + (Serial.portOpen ? platform::LineBytesWaiting() : 0); }
 
 // DCD, or the far side still there; a SIGHUP from the line counts as its loss.
 bool CarrierDetect() { return Serial.portOpen && platform::LineCarrier() && !platform::HangupReceived(); }
