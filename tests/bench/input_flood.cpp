@@ -33,14 +33,15 @@
 #include <string>
 #include <vector>
 
-#include "e2e/flood.h"
 #include "e2e/harness.h"
 #include "e2e/remote_caller.h"
 #include "e2e/socket_caller.h"
+#include "testing/flood.h"
 
 namespace {
 
 using namespace e2e;
+using testing_flood::Flood;
 
 enum class Place { Menu, Selection };
 

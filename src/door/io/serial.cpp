@@ -39,6 +39,7 @@ struct SerialRecord {
   std::size_t writeIndex = 0;  // next slot the pump fills
   std::size_t readIndex = 0;   // next slot to take
   bool xoffReceived = false;
+  bool lineDrained = false;  // the last pump read all the line held
 };
 
 SerialRecord Serial;
@@ -75,22 +76,30 @@ bool TakeReceived(std::uint8_t b) {
 // An XOFF is never left behind a full ring with its flag set: it is not
 // stored, so the ring still has room when the flag is set, and the next byte
 // the caller sends can always be taken to end it.
+// Notes whether the line had nothing more to give.
 void PumpLine() {
   if (!Serial.portOpen) return;
   std::uint8_t buffer[kRingSize];
   for (;;) {
     const std::size_t room = RingRoom();
+    Serial.lineDrained = false;
     if (room == 0) return;
     const std::size_t n = platform::LineRead(buffer, room);
+    Serial.lineDrained = n == 0;
     if (n == 0) return;
     for (std::size_t i = 0; i < n; ++i)
       if (TakeReceived(buffer[i])) Store(buffer[i]);
   }
 }
 
-// The pump as taking keys runs it: only once the ring has drained below its level.
+// The pump as taking keys runs it: only once the ring has drained below its
+// level, and when the last pump found the line with nothing more, only once
+// the ring is empty (the bytes that come meanwhile wait in the device, as
+// they wait in a UART's FIFO below its trigger level).
 void RefillRing() {
-  if (RingCount() < kRefillLevel) PumpLine();
+  const std::size_t count = RingCount();
+  if (count >= kRefillLevel || (count > 0 && Serial.lineDrained)) return;
+  PumpLine();
 }
 
 // The 2160 tick changes shared by the transmit waits of one byte.
@@ -129,6 +138,7 @@ void OpenPort(int port) {
   Serial.portOpen = true;
   Serial.writeIndex = Serial.readIndex = 0;
   Serial.xoffReceived = false;
+  Serial.lineDrained = false;
 }
 
 // Nothing to hand back but the line itself: no FIFO, interrupt vector or

@@ -2,7 +2,7 @@
 // to the caller's end of the line (a pseudo-terminal's master or a socket), as
 // fast as the line takes them, until it is told to stop, has sent `limit`
 // bytes, or the line is gone. The test's own thread meanwhile reads what the
-// door sends, so that the door never waits on a full line.
+// program sends, so that it never waits on a full line.
 //
 // The bytes go out in order whatever the line takes per write: a pattern that
 // holds telnet commands is never cut into something else.
@@ -17,9 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <thread>
 
-namespace e2e {
+namespace testing_flood {
 
 class Flood {
  public:
@@ -74,4 +75,4 @@ class Flood {
   std::thread thread_;
 };
 
-}  // namespace e2e
+}  // namespace testing_flood
