@@ -416,7 +416,7 @@ std::size_t LineRead(std::uint8_t* buffer, std::size_t max) {
   return 0;
 }
 
-std::size_t LineBytesWaiting() {
+std::size_t LineBytesHeld() {
   if (scripted.active) {
     if (!scripted.open) return 0;
     std::size_t n = scripted.inputPos;

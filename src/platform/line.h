@@ -43,7 +43,7 @@ std::size_t LineRead(std::uint8_t* buffer, std::size_t max);
 // How many bytes the line holds that no read has taken yet, counted before
 // telnet and UTF-8 take their part (so at least as many as they give); 0 when
 // the line cannot tell.
-std::size_t LineBytesWaiting();
+std::size_t LineBytesHeld();
 
 // Writes one byte; false when the line cannot take it now (or has hung up).
 // A byte is never half written: when its wire form (a UTF-8 character, a

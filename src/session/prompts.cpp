@@ -22,7 +22,7 @@ char UpperKey(std::uint8_t key) {
 // The keys that had arrived when it began, and no more: a caller who keeps
 // sending reaches the prompt with the keys sent after it.
 void DiscardWaitingKeys() {
-  for (std::size_t left = door::io::KeysWaiting(); left > 0 && door::io::KeyWaiting(); --left) door::io::ReadKey();
+  for (std::size_t left = door::io::KeysArrived(); left > 0 && door::io::KeyWaiting(); --left) door::io::ReadKey();
 }
 
 }  // namespace

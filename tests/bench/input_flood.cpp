@@ -174,27 +174,11 @@ bool PseudoTerminal(Place place, long bytes, bool strace) {
   return Measure("pseudo-terminal", place, door, caller, door.pid(), bytes, strace);
 }
 
-bool TelnetSocket(Place place, long bytes, bool strace) {
+bool OnASocket(SocketCall::Kind kind, Place place, long bytes, bool strace) {
   GameDir dir;
-  const auto [doorEnd, callerEnd] = SocketPair();
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.env = {{"QORKENO_COM1", "fd:" + std::to_string(doorEnd)}};
-  PtyProcess sysop(options);
-  close(doorEnd);
-  Door door(sysop);
-  Caller caller(callerEnd, Caller::Wire::Telnet, false);
-  return Measure("telnet socket", place, door, caller, door.pid(), bytes, strace);
-}
-
-bool StdioSocket(Place place, long bytes, bool strace) {
-  GameDir dir;
-  const auto [doorEnd, callerEnd] = SocketPair();
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.env = {{"QORKENO_COM1", "stdio"}};
-  Door door(options, doorEnd, doorEnd);
-  close(doorEnd);
-  Caller caller(callerEnd, Caller::Wire::Plain, false);
-  return Measure("stdio socket", place, door, caller, door.pid(), bytes, strace);
+  SocketCall call(kind, InGameDir(dir, {"QORKENO.CFG"}));
+  const char* line = kind == SocketCall::Kind::Telnet ? "telnet socket" : "stdio socket";
+  return Measure(line, place, call.door(), call.caller(), call.door().pid(), bytes, strace);
 }
 
 }  // namespace
@@ -216,8 +200,8 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const Place place : {Place::Menu, Place::Selection}) {
     ok = PseudoTerminal(place, bytes, strace) && ok;
-    ok = TelnetSocket(place, bytes, strace) && ok;
-    ok = StdioSocket(place, bytes, strace) && ok;
+    ok = OnASocket(SocketCall::Kind::Telnet, place, bytes, strace) && ok;
+    ok = OnASocket(SocketCall::Kind::Stdio, place, bytes, strace) && ok;
   }
   return ok ? 0 : 1;
 }

@@ -5,13 +5,10 @@
 // as the line takes it while the test reads what the door sends.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <functional>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "e2e/harness.h"
@@ -117,23 +114,11 @@ TEST_P(TimeIsUp, EndsAFloodingCallerWithinASecondOfTheLimit) {
       EXPECT_TRUE(door.screen().Contains("Sorry, your time has expired!")) << door.screen().Text();
       break;
     }
-    case Line::StdioSocket: {
-      const auto [doorEnd, callerEnd] = SocketPair();
-      options.env = {{"QORKENO_COM1", "stdio"}};
-      Door door(options, doorEnd, doorEnd);
-      close(doorEnd);
-      Caller caller(callerEnd, Caller::Wire::Plain, false);
-      FloodUntilTheEnd(started, door, caller);
-      break;
-    }
+    case Line::StdioSocket:
     case Line::TelnetSocket: {
-      const auto [doorEnd, callerEnd] = SocketPair();
-      options.env = {{"QORKENO_COM1", "fd:" + std::to_string(doorEnd)}};
-      PtyProcess sysop(options);
-      close(doorEnd);
-      Door door(sysop);
-      Caller caller(callerEnd, Caller::Wire::Telnet, false);
-      FloodUntilTheEnd(started, door, caller);
+      SocketCall call(GetParam().line == Line::StdioSocket ? SocketCall::Kind::Stdio : SocketCall::Kind::Telnet,
+                      options);
+      FloodUntilTheEnd(started, call.door(), call.caller());
       break;
     }
   }
@@ -149,41 +134,51 @@ INSTANTIATE_TEST_SUITE_P(Flood, TimeIsUp,
 
 // ---------------------------------------------------------------------------
 
+// Brings the caller to the menu, where `before` (if given) runs, then floods
+// the line with `pattern` until a megabyte has gone; `stop` ends the call (the
+// flood going on or not, as it wants). The door must be gone within two
+// seconds, with exit code 0 and the lock file removed.
+template <class DoorT, class CallerT>
+void FloodThenEnd(const GameDir& dir, DoorT& door, CallerT& caller, std::string_view pattern,
+                  const std::function<void(Flood&)>& stop, const std::function<void()>& before = nullptr) {
+  ReachTheMenu(door, caller);
+  if (testing::Test::HasFatalFailure()) return;
+  if (before) before();
+  Flood flood(caller.fd(), pattern);
+  ASSERT_TRUE(WaitUntil(door, caller, [&] { return flood.sent() > 1000000; }, 30000)) << "the door takes no more";
+  stop(flood);
+  ASSERT_TRUE(WaitUntil(door, caller, [&] { return !door.running(); }, 2000)) << "the door goes on";
+  flood.Stop();
+  const auto code = ExitCode(door);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+}
+
 // The flood ends in a hang-up: the door notices at once, whatever it still
-// holds of the flood, and ends with exit code 0 and the lock file gone.
+// holds of the flood.
 TEST(Flood, EndingInAHangupEndsTheRunAtOnce) {
-  for (const bool socket : {false, true}) {
-    SCOPED_TRACE(socket ? "stdio socket" : "pseudo-terminal");
+  const auto hangUp = [](auto& caller) {
+    return [&caller](Flood& flood) {
+      flood.Stop();
+      caller.Hangup();
+    };
+  };
+  {
+    SCOPED_TRACE("pseudo-terminal");
+    GameDir dir;
+    RemoteCaller caller;
+    PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+    FloodThenEnd(dir, door, caller, kIgnoredKeys, hangUp(caller));
+    EXPECT_TRUE(door.screen().Contains("Loss of Carrier Detected!  Returning to BBS!")) << door.screen().Text();
+  }
+  {
+    SCOPED_TRACE("stdio socket");
     GameDir dir;
     RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
     options.fakeDate = kSessionDate;
-    const auto floodThenHangUp = [&](auto& door, auto& caller) {
-      ReachTheMenu(door, caller);
-      if (testing::Test::HasFatalFailure()) return;
-      Flood flood(caller.fd(), kIgnoredKeys);
-      ASSERT_TRUE(WaitUntil(door, caller, [&] { return flood.sent() > 1000000; }, 30000));
-      flood.Stop();
-      caller.Hangup();
-      ASSERT_TRUE(WaitUntil(door, caller, [&] { return !door.running(); }, 2000)) << "the door goes on after the hang-up";
-      const auto code = ExitCode(door);
-      ASSERT_TRUE(code.has_value());
-      EXPECT_EQ(*code, 0);
-      EXPECT_FALSE(dir.Exists("QORKENO.USE"));
-    };
-    if (socket) {
-      const auto [doorEnd, callerEnd] = SocketPair();
-      options.env = {{"QORKENO_COM1", "stdio"}};
-      Door door(options, doorEnd, doorEnd);
-      close(doorEnd);
-      Caller caller(callerEnd, Caller::Wire::Plain, false);
-      floodThenHangUp(door, caller);
-    } else {
-      RemoteCaller caller;
-      options.env = {{"QORKENO_COM1", caller.slavePath()}};
-      PtyProcess door(options);
-      floodThenHangUp(door, caller);
-      EXPECT_TRUE(door.screen().Contains("Loss of Carrier Detected!  Returning to BBS!")) << door.screen().Text();
-    }
+    SocketCall call(SocketCall::Kind::Stdio, options);
+    FloodThenEnd(dir, call.door(), call.caller(), kIgnoredKeys, hangUp(call.caller()));
   }
 }
 
@@ -192,18 +187,8 @@ TEST(Flood, SysopsF9EndsTheDoor) {
   GameDir dir;
   RemoteCaller caller;
   PtyProcess door(caller.DoorOptions(dir, kSessionDate));
-  ReachTheMenu(door, caller);
-  if (HasFailure()) return;
-  Flood flood(caller.fd(), kIgnoredKeys);
-  ASSERT_TRUE(WaitUntil(door, caller, [&] { return flood.sent() > 1000000; }, 30000));
-  door.Send(kF9);
-  ASSERT_TRUE(WaitUntil(door, caller, [&] { return !door.running(); }, 2000)) << "F9 was not seen";
-  flood.Stop();
-  const auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  FloodThenEnd(dir, door, caller, kIgnoredKeys, [&](Flood&) { door.Send(kF9); });
   ExpectTerminalRestored(door);
-  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 
 // A flood of XOFF and no XON while the door has a screen to send: the output
@@ -213,29 +198,23 @@ TEST(Flood, XoffWithoutXonHoldsTheOutput) {
   GameDir dir;
   RemoteCaller caller;
   PtyProcess door(caller.DoorOptions(dir, kSessionDate));
-  ReachTheMenu(door, caller);
-  if (HasFailure()) return;
-  caller.Send("i\x13", &door);
-  const auto viewing = [&] { return dir.Read("QORKENO.1").find("viewed instructions") != std::string::npos; };
-  ASSERT_TRUE(WaitUntil(door, caller, viewing));
-  const std::size_t shown = caller.output().size();
-  {
-    Flood flood(caller.fd(), "\x13");
-    ASSERT_TRUE(WaitUntil(door, caller, [&] { return flood.sent() > 1000000; }, 30000)) << "the door takes no more";
-  }
-  EXPECT_EQ(caller.output().size(), shown) << "output went on under XOFF";
-  ASSERT_TRUE(WaitUntilIdle(door, caller)) << "the door does not wait once the flood is over";
-  const double cpuBefore = ProcessCpuMs(door.pid());
-  EXPECT_FALSE(WaitUntil(door, caller, [&] { return caller.output().size() > shown; }, 1000));
-  EXPECT_LT(ProcessCpuMs(door.pid()) - cpuBefore, 300) << "the XOFF wait spins";
-
-  caller.Send("z", &door);
-  ASSERT_TRUE(CallerSees(door, caller, "[C]ontinue, [S]top, [N]onstop", 0)) << caller.screen().Text();
-  caller.Hangup();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
-  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
+  std::size_t shown = 0;
+  const auto askForHelpHeld = [&] {
+    caller.Send("i\x13", &door);
+    shown = caller.output().size();
+  };
+  FloodThenEnd(dir, door, caller, "\x13", [&](Flood& flood) {
+    flood.Stop();
+    EXPECT_NE(dir.Read("QORKENO.1").find("viewed instructions"), std::string::npos);
+    EXPECT_EQ(caller.output().size(), shown) << "output went on under XOFF";
+    ASSERT_TRUE(WaitUntilIdle(door, caller)) << "the door does not wait once the flood is over";
+    const double cpuBefore = ProcessCpuMs(door.pid());
+    EXPECT_FALSE(WaitUntil(door, caller, [&] { return caller.output().size() > shown; }, 1000));
+    EXPECT_LT(ProcessCpuMs(door.pid()) - cpuBefore, 300) << "the XOFF wait spins";
+    caller.Send("z", &door);
+    EXPECT_TRUE(CallerSees(door, caller, "[C]ontinue, [S]top, [N]onstop", 0)) << caller.screen().Text();
+    caller.Hangup();
+  }, askForHelpHeld);
 }
 
 }  // namespace

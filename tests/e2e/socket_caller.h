@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -261,7 +262,6 @@ inline std::optional<int> WaitForExit(Door& door, Caller& caller) {
   return door.code();
 }
 
-
 // A connected pair of sockets: first the door's end, open across exec; second the caller's.
 inline std::pair<int, int> SocketPair() {
   int pair[2];
@@ -269,5 +269,37 @@ inline std::pair<int, int> SocketPair() {
   fcntl(pair[0], F_SETFD, 0);
   return {pair[0], pair[1]};
 }
+
+// A call on a socket, the door started with `options`: the socket is either
+// the door's standard input and output (QORKENO_COM1=stdio; no sysop
+// terminal, no telnet) or the inherited descriptor N (QORKENO_COM1=fd:N, the
+// door doing the telnet work) with a pseudo-terminal as the sysop's terminal.
+class SocketCall {
+ public:
+  enum class Kind { Stdio, Telnet };
+
+  SocketCall(Kind kind, RunOptions options) {
+    const auto [doorEnd, callerEnd] = SocketPair();
+    if (kind == Kind::Stdio) {
+      options.env.emplace_back("QORKENO_COM1", "stdio");
+      door_ = std::make_unique<Door>(options, doorEnd, doorEnd);
+    } else {
+      options.env.emplace_back("QORKENO_COM1", "fd:" + std::to_string(doorEnd));
+      sysop_ = std::make_unique<PtyProcess>(options);
+      door_ = std::make_unique<Door>(*sysop_);
+    }
+    close(doorEnd);
+    caller_ = std::make_unique<Caller>(callerEnd, kind == Kind::Telnet ? Caller::Wire::Telnet : Caller::Wire::Plain,
+                                       false);
+  }
+
+  Door& door() { return *door_; }
+  Caller& caller() { return *caller_; }
+
+ private:
+  std::unique_ptr<PtyProcess> sysop_;
+  std::unique_ptr<Door> door_;
+  std::unique_ptr<Caller> caller_;
+};
 
 }  // namespace e2e

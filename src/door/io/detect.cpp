@@ -37,7 +37,7 @@ bool Local() { return DoorSession.BaudRate == 0; }
 // read and thrown away until a second passes without a byte. The keys typed
 // before the query are thrown away first: those that have arrived by then.
 bool AskTerminal(std::string_view query, std::uint8_t firstByte) {
-  for (std::size_t left = BytesWaiting(); left > 0 && CarrierDetect() && ByteWaiting(); --left) ReceiveByte();
+  for (std::size_t left = BytesArrived(); left > 0 && CarrierDetect() && ByteWaiting(); --left) ReceiveByte();
   SendText(query);
   if (WaitReply(DoorSession.BaudRate < kSlowRate ? 6 : 3) != firstByte) return false;
   for (int n = 0; n < kMaxAnswerRest && CarrierDetect() && WaitReply(1) != -1; ++n) {

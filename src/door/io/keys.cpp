@@ -174,7 +174,7 @@ std::uint8_t ReadKey() {
 
 bool KeyWaiting() { return platform::LocalKeyQueued() || StreamedKeyWaiting() || InputWaiting(); }
 
-std::size_t KeysWaiting() { return platform::LocalKeysWaiting() + (Remote() ? BytesWaiting() : 0); }
+std::size_t KeysArrived() { return platform::LocalKeysWaiting() + (Remote() ? BytesArrived() : 0); }
 
 int MinutesOn() { return static_cast<int>(SecondsSince(StartSeconds(), platform::SecondsOfDay()) / 60); }
 

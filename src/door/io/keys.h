@@ -11,10 +11,10 @@ namespace door::io {
 std::uint8_t ReadKey();
 bool KeyWaiting();
 // How many keys have arrived and wait to be read, at most: the sysop's and the
-// bytes the caller has sent (see BytesWaiting). Throwing away the keys typed
+// bytes the caller has sent (see BytesArrived). Throwing away the keys typed
 // ahead takes no more than these, so that keys that keep coming (a flood)
 // count as fresh ones.
-std::size_t KeysWaiting();
+std::size_t KeysArrived();
 int MinutesOn();
 int MinutesLeft();
 int DetectMultitasker();

@@ -182,7 +182,7 @@ std::uint8_t ReceiveByte() {
   return b;
 }
 
-std::size_t BytesWaiting() { return RingCount() + (Serial.portOpen ? platform::LineBytesWaiting() : 0); }
+std::size_t BytesArrived() { return RingCount() + (Serial.portOpen ? platform::LineBytesHeld() : 0); }
 
 // DCD, or the far side still there; a SIGHUP from the line counts as its loss.
 bool CarrierDetect() { return Serial.portOpen && platform::LineCarrier() && !platform::HangupReceived(); }

@@ -19,7 +19,7 @@ std::uint8_t ReceiveByte();
 // The bytes the caller has sent that wait to be taken: those in the ring and
 // those the line still holds (telnet commands and UTF-8 among them give fewer
 // keys).
-std::size_t BytesWaiting();
+std::size_t BytesArrived();
 bool CarrierDetect();
 // The XOFF-received flag the transmit path honours.
 bool XoffReceived();
