@@ -24,10 +24,10 @@ namespace testing_flood {
 
 class Flood {
  public:
-  // Writes `pattern` (repeated to 4 KiB writes) to fd, up to `limit` bytes.
+  // Writes `pattern` (not empty; repeated to writes of about 4 KiB) to fd, up
+  // to `limit` bytes.
   Flood(int fd, std::string_view pattern, std::size_t limit = SIZE_MAX) : fd_(fd), limit_(limit) {
     while (chunk_.size() < 4096) chunk_ += pattern;
-    chunk_.resize(4096 - 4096 % pattern.size());
     thread_ = std::thread([this] { Run(); });
   }
   ~Flood() { Stop(); }
@@ -39,7 +39,7 @@ class Flood {
     if (thread_.joinable()) thread_.join();
   }
   std::size_t sent() const { return sent_; }
-  // The limit was reached, or the line is gone.
+  // The flood is over: its limit reached, the line gone, or stopped.
   bool finished() const { return finished_; }
 
  private:
