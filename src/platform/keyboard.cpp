@@ -81,6 +81,10 @@ bool LocalKeyPending() {
   return Queued();
 }
 
+bool LocalKeyQueued() { return Queued(); }
+
+std::size_t LocalKeysWaiting() { return LocalKeyPending() ? queue.size() - queuePos : 0; }
+
 std::uint8_t ReadLocalByte() {
   while (!LocalKeyPending()) WaitForInput(-1);
   return static_cast<std::uint8_t>(queue[queuePos++]);

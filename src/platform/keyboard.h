@@ -8,6 +8,7 @@
 // none. Bytes from the caller's line never come through here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -27,6 +28,13 @@ constexpr std::uint8_t Home = 71;
 // descriptor holds without blocking; an escape sequence left unfinished past
 // its time counts as plain keys here.
 bool LocalKeyPending();
+
+// True when a key byte already taken from the keyboard waits to be read. Unlike
+// LocalKeyPending it does not look at the keyboard itself (no system call).
+bool LocalKeyQueued();
+
+// How many key bytes can be read without waiting (LocalKeyPending, counted).
+std::size_t LocalKeysWaiting();
 
 // The next key byte; waits for one when none is pending.
 std::uint8_t ReadLocalByte();

@@ -420,6 +420,19 @@ std::size_t LineRead(std::uint8_t* buffer, std::size_t max) {
   return 0;
 }
 
+std::size_t LineBytesHeld() {
+  if (scripted.active) {
+    if (!scripted.open) return 0;
+    std::size_t n = scripted.inputPos;
+    const std::int64_t now = MonotonicMs();
+    while (n < scripted.input.size() && scripted.inputAt[n] <= now) ++n;
+    return n - scripted.inputPos;
+  }
+  int n = 0;
+  if (!LineLive() || ioctl(line.readFd, FIONREAD, &n) != 0 || n < 0) return 0;
+  return static_cast<std::size_t>(n);
+}
+
 bool LineWrite(std::uint8_t byte) {
   if (scripted.active) {
     if (!scripted.open || scripted.full) return false;

@@ -41,6 +41,11 @@ void CloseLine();
 // hang-up is noted as carrier loss.
 std::size_t LineRead(std::uint8_t* buffer, std::size_t max);
 
+// How many bytes the line holds that no read has taken yet, counted before
+// telnet and UTF-8 take their part (so at least as many as they give); 0 when
+// the line cannot tell.
+std::size_t LineBytesHeld();
+
 // Writes one byte; false when the line cannot take it now (or has hung up).
 // A byte is never half written: when its wire form (a UTF-8 character, a
 // doubled 255) is taken only in part, the rest goes out before the next byte.

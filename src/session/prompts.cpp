@@ -19,8 +19,10 @@ char UpperKey(std::uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
 }
 
+// The keys that had arrived when it began, and no more: a caller who keeps
+// sending reaches the prompt with the keys sent after it.
 void DiscardWaitingKeys() {
-  while (door::io::KeyWaiting()) door::io::ReadKey();
+  for (std::size_t left = door::io::KeysArrived(); left > 0 && door::io::KeyWaiting(); --left) door::io::ReadKey();
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The serial driver: the receive ring and its XON/XOFF rules, a fast caller
-// on a real pseudo-terminal, the transmit path's flow control, the carrier
-// guard of the key wait, and bytes from the caller that look like sysop keys.
+// on a real pseudo-terminal, telnet and UTF-8 through the ring, the transmit
+// path's flow control, the guards of the key wait (under a flood too), and
+// bytes from the caller that look like sysop keys.
 #include "door/io/serial.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <optional>
@@ -17,9 +20,11 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/charset.h"
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/telnet.h"
 #include "platform/testing.h"
 #include "testing/caller_pty.h"
 #include "testing/door_start.h"
@@ -108,6 +113,43 @@ TEST_F(SerialLine, FastCallerLosesNothing) {
   }
 }
 
+// A telnet socket to a UTF-8 caller: 64 KiB of keys with UTF-8 characters,
+// doubled 255s, commands and CR NUL sent at once, read a few keys at a time
+// while the ring refills in pieces of whatever size. The keys are those the
+// two decoders give for the whole stream in one go: they saw the same bytes in
+// the same order.
+TEST_F(SerialLine, TelnetAndUtf8SeeTheBytesInOrderWhateverTheRefills) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  setenv("QORKENO_COM1", ("fd:" + std::to_string(pair[0])).c_str(), 1);
+  setenv("QORKENO_CHARSET", "utf8", 1);
+  OpenPort(1);
+  unsetenv("QORKENO_CHARSET");
+  char offers[6];
+  ASSERT_EQ(read(pair[1], offers, sizeof offers), 6);
+
+  const std::string pieces[] = {"key", "\xC3\xA9", "\xE2\x95\x94", "\xFF\xFF", "\xFF\xF1", std::string("\r\0", 2),
+                                "\xFF\xFA\x18\x01\xFF\xF0", "z"};
+  std::string stream;
+  for (std::size_t i = 0; stream.size() < 65536; i = (i * 5 + 3) % 8) stream += pieces[i];
+  std::string expected = stream;
+  platform::TelnetState telnet;
+  platform::Utf8Input utf8;
+  std::string replies;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(expected.data());
+  expected.resize(platform::DecodeUtf8FromLine(utf8, bytes, platform::TelnetReceive(telnet, bytes, expected.size(), replies)));
+  ASSERT_EQ(write(pair[1], stream.data(), stream.size()), static_cast<ssize_t>(stream.size()));
+
+  std::string got;
+  for (int take = 1; got.size() < expected.size() && ByteWaiting(); take = take % 7 + 1)
+    for (int i = 0; i < take && ByteWaiting(); ++i) got += static_cast<char>(ReceiveByte());
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "bytes lost or out of order";
+  ClosePort();
+  close(pair[0]);
+  close(pair[1]);
+}
+
 TEST_F(SerialLine, ClearToSendHeldLowDropsEachByteAfterItsBudget) {
   OpenScripted();
   platform::SetScriptedClearToSend(false);
@@ -193,6 +235,54 @@ TEST_F(SerialLine, KeyWaitEndsTheCallWhenTheCarrierDropsDuringIt) {
   EXPECT_LE(Now(), 31000) << "noticed only after the drop plus a second";
   EXPECT_EQ(platform::RowText(22).substr(0, kCarrierMessage.size()), kCarrierMessage);
   EXPECT_NE(platform::TakeLineOutput().find(kCarrierMessage), std::string::npos);  // sent all the same
+}
+
+// A caller who floods the line while the door takes a key every millisecond
+// (as a menu that ignores them does): the guards still run. The time limit
+// ends the call within a second of falling due, and a lost carrier or the
+// sysop's F9 (typed on the sysop's terminal) end it at once.
+TEST_F(SerialLine, FloodIsEndedByTheGuards) {
+  struct Case {
+    const char* name;
+    int timeLimit;
+    std::int64_t carrierLossAt, f9At;  // -1: never
+    std::string_view message;          // "" no message
+    std::int64_t from, to;             // when the run ends, with the message's pause
+  };
+  const std::string_view timeUp = "Sorry, your time has expired!";
+  for (const Case& c : {Case{"time up", 1, -1, -1, timeUp, 61000, 62000},
+                        Case{"carrier lost", 60, 30000, -1, kCarrierMessage, 30000, 30100},
+                        Case{"F9", 60, -1, 30000, "", 30000, 30100}}) {
+    SCOPED_TRACE(c.name);
+    platform::ResetForTest();
+    SetUp();
+    DoorSession.TimeLimit = static_cast<std::int16_t>(c.timeLimit);
+    OpenScripted();
+    platform::PushLineInput(std::string(100000, 'x'));
+    platform::SetScriptedCarrierLossAt(c.carrierLossAt);
+    int keyboard[2];
+    ASSERT_EQ(pipe(keyboard), 0);
+    platform::UseKeysFrom(keyboard[0]);
+    int keys = 0;
+    const auto end = EndOf([&] {
+      for (;; ++keys) {
+        if (Now() == c.f9At) {
+          ASSERT_EQ(write(keyboard[1], "\x1b[20~", 5), 5);
+        }
+        EXPECT_EQ(ReadKey().ch, 'x');
+        platform::AdvanceClock(1);
+      }
+    });
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->code, 0);
+    EXPECT_GE(Now(), c.from);
+    EXPECT_LE(Now(), c.to);
+    EXPECT_GE(keys, c.from - 1000);  // the keys were taken meanwhile
+    EXPECT_EQ(platform::RowText(22).substr(0, c.message.size()), c.message);
+    platform::UseScriptedKeys();
+    close(keyboard[0]);
+    close(keyboard[1]);
+  }
 }
 
 // SIGHUP from the line (a BBS that made it the controlling terminal) is

@@ -1,10 +1,12 @@
 // Prompts and helpers: RIPscrip colour and cursor text, yes/no and more
-// prompts, the pause that a key ends, numbers with commas, ordinal suffixes.
+// prompts (a caller who floods the line too), the pause that a key ends,
+// numbers with commas, ordinal suffixes.
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "door/io/keys.h"
+#include "door/io/serial.h"
 #include "door/setup/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -12,6 +14,10 @@
 #include "session/prompts.h"
 #include "session/state.h"
 #include "session_fixture.h"
+#include "testing/caller_pty.h"
+#include "testing/door_start.h"
+#include "testing/flood.h"
+#include "testing/program_end.h"
 
 namespace {
 
@@ -68,6 +74,28 @@ TEST_F(Prompts, AskYesNoTakesOnlyYOrNAndDropsTypeAhead) {
   EXPECT_EQ(platform::CellAt(30, 21).attr, 0x04);
   EXPECT_EQ(platform::CellAt(41, 21).attr, 0x0F);  // the Y
   EXPECT_FALSE(platform::ScriptedKeysLeft());
+}
+
+// A caller who keeps sending "y" on a real line: the prompt throws away what
+// had arrived when it began, not the flood that goes on, and takes a key of it.
+// (On the real clock: the flood may pause, and a wait must not jump ahead.)
+TEST_F(Prompts, TypeAheadIsThrownAwayButAFloodIsNot) {
+  platform::UseSystemClock();
+  testing_door::StartDoorNow();
+  testing_pty::CallerPty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.UseAsCom(1);
+  door::DoorSession.BaudRate = 2400;
+  door::DoorSession.ComPort = 1;
+  door::io::OpenPort(1);
+  testing_flood::Flood flood(pty.master, "y", 16 << 20);
+  bool answer = false;
+  const auto end = testing_end::EndOf([&] { answer = AskYesNo("Quit Now?", 30, 21, 4, 15, 0); });
+  EXPECT_FALSE(flood.finished()) << "the prompt waited for the flood's end";
+  EXPECT_FALSE(end.has_value());
+  EXPECT_TRUE(answer);
+  flood.Stop();
+  door::io::ClosePort();
 }
 
 TEST_F(Prompts, AskMoreTakesEnterAsContinueAndLowerCase) {

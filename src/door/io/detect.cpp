@@ -22,6 +22,7 @@
 #include "door/io/detect.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -42,6 +43,7 @@ constexpr std::int64_t kFirstWaitMs = 3000;      // for the first byte of an ans
 constexpr std::int64_t kSlowFirstWaitMs = 6000;  // the same below 2400 bit/s
 constexpr std::int64_t kSilenceMs = 1000;        // an answer under way ends after this long without a byte
 constexpr std::size_t kMaxReport = 32;           // a longer "report" is no report
+constexpr std::size_t kMaxAnswerRest = 1024;     // bytes an answer under way may go on for
 
 constexpr std::uint8_t kEsc = 27;
 
@@ -143,8 +145,9 @@ int NextByte(std::int64_t deadline) {
 }
 
 TerminalAnswers Ask(bool rip, bool ansi) {
-  // Keys typed before the queries are not an answer.
-  while (CarrierDetect() && ByteWaiting()) ReceiveByte();
+  // Keys typed before the queries are not an answer: those that have arrived
+  // by then are thrown away (a caller who keeps sending is not waited out).
+  for (std::size_t left = BytesArrived(); left > 0 && CarrierDetect() && ByteWaiting(); --left) ReceiveByte();
   ForgetCallerKeys();
   if (rip) SendText(kRipQuery);
   if (ansi) SendText(kAnsiQuery);
@@ -154,9 +157,13 @@ TerminalAnswers Ask(bool rip, bool ansi) {
   answers.askedAnsi = ansi;
   const std::int64_t firstDeadline =
       platform::MonotonicMs() + (DoorSession.BaudRate < kSlowRate ? kSlowFirstWaitMs : kFirstWaitMs);
+  std::size_t late = 0;  // bytes read after the first wait
   while (!answers.report) {
     const int b = NextByte(answers.Deadline(firstDeadline));
     if (b < 0) break;
+    // An answer is a few bytes: a caller who keeps sending after the first
+    // wait does not hold the detection open.
+    if (platform::MonotonicMs() > firstDeadline && ++late > kMaxAnswerRest) break;
     answers.lastByteMs = platform::MonotonicMs();
     answers.Take(static_cast<std::uint8_t>(b));
   }

@@ -1,6 +1,13 @@
 // Key input and the session guards. The wait never spins: it blocks until a
 // key or a byte may be there, or until the next check falls due (the next
 // idle period, the next change of the minutes on), at most a minute.
+//
+// A caller who sends faster than the door reads (a paste, a flood) is served
+// from the receive ring without a system call a key: between two looks at the
+// sysop's keyboard, the carrier, the clock and the status line, up to
+// kKeysPerLook keys are taken as they are, and a look is made at least every
+// kLookMs whatever the door does with them. Under such a stream the time guard
+// still runs every kGuardMs, so that a flood cannot outlast the caller's time.
 #include "door/io/keys.h"
 
 #include <algorithm>
@@ -28,9 +35,16 @@ constexpr long kSecondsPerDay = 86400;
 constexpr long kIdlePeriod = 60;  // an idle period is more than this many seconds
 constexpr int kIdlePeriodsAllowed = 3;
 constexpr std::string_view kCarrierLost = "Loss of Carrier Detected!  Returning to BBS!";
+constexpr int kKeysPerLook = 256;
+constexpr int kKeysPerClockRead = 16;  // between looks the clock is read every so many keys
+constexpr std::int64_t kLookMs = 10;
+constexpr std::int64_t kGuardMs = 200;
 
 struct KeysRecord {
   int MultitaskerKind = 0;  // 0: none found
+  int keysSinceLook = kKeysPerLook;  // the first key is a look
+  std::int64_t lastLookMs = 0;       // monotonic clock
+  std::int64_t lastGuardMs = -1;     // when the time guard last ran; -1: not yet
 };
 
 KeysRecord Keys;
@@ -104,6 +118,33 @@ Key TakeCallerKey() {
 
 bool InputWaiting() { return platform::LocalKeyPending() || (Remote() && CallerKeyWaiting()); }
 
+// Keys have streamed in long enough that the descriptors, the carrier and the
+// clock must be looked at again.
+bool LookDue() {
+  if (Keys.keysSinceLook >= kKeysPerLook) return true;
+  if (Keys.keysSinceLook % kKeysPerClockRead != 0) return false;
+  return platform::MonotonicMs() - Keys.lastLookMs >= kLookMs;
+}
+
+// A key from the caller that can be taken without a look: one is decoded or in the ring,
+// no key the sysop typed is waiting to come first, and no look is due. A
+// hang-up signal is always looked at.
+bool StreamedKeyWaiting() {
+  return Remote() && !platform::HangupReceived() && !platform::LocalKeyQueued() && !LookDue() &&
+         (CallerKeyDecoded() || ByteWaiting());
+}
+
+// The time guard with a key already waiting: it runs once kGuardMs have
+// passed since it last ran, so that a pending key is returned at once but a
+// stream of keys is still ended when the time is up.
+void GuardWhileKeysStream() {
+  const std::int64_t now = platform::MonotonicMs();
+  if (Keys.lastGuardMs < 0) Keys.lastGuardMs = now;
+  if (now - Keys.lastGuardMs < kGuardMs) return;
+  Keys.lastGuardMs = now;
+  if (MinutesLeft() < 1) EndCall("Sorry, your time has expired!", true);
+}
+
 // No key can come again: the carrier is lost or, in a local session where
 // the caller sits at the sysop's terminal, that terminal has hung up or its
 // input has ended. Waiting out the idle guard instead would hold the door (and
@@ -117,13 +158,24 @@ bool CallerGone() {
 Key ReadKey() {
   for (;;) {
     platform::CheckTerminate();
+    if (StreamedKeyWaiting()) {
+      DecodeCallerBytes();
+      if (CallerKeyDecoded()) {
+        ++Keys.keysSinceLook;
+        return TakeCallerKey();
+      }
+    }
+    Keys.keysSinceLook = 0;
+    Keys.lastLookMs = platform::MonotonicMs();
     long lastActivity = platform::SecondsOfDay();
     DrawStatusLine(false);
     int minutesShown = MinutesOn();
     int idlePeriods = 0;
     if (Remote() && CarrierLost()) EndCall(kCarrierLost, false);
+    bool waiting = InputWaiting();
+    if (waiting) GuardWhileKeysStream();
 
-    while (!InputWaiting()) {
+    while (!waiting) {
       // Nothing is left to read (looking for it took in the end or hang-up
       // that woke the last wait, even before its signal came): a caller who
       // has gone ends the call now.
@@ -137,6 +189,7 @@ Key ReadKey() {
         if (++idlePeriods >= kIdlePeriodsAllowed) EndCall("Keyboard input time has expired!", true);
       }
       if (MinutesLeft() < 1) EndCall("Sorry, your time has expired!", true);
+      Keys.lastGuardMs = platform::MonotonicMs();
       // Keep the status line's minutes current between idle periods.
       if (MinutesOn() != minutesShown) {
         DrawStatusLine(false);
@@ -153,9 +206,10 @@ Key ReadKey() {
       const int carrierCheck = Remote() ? platform::LineCarrierCheckMs() : -1;
       if (carrierCheck >= 0) ms = std::min(ms, carrierCheck);
       platform::WaitForInput(ms);
+      waiting = InputWaiting();
     }
 
-    if (platform::LocalKeyPending()) {
+    if (platform::LocalKeyQueued()) {
       // The sysop's keyboard wins over the line. A sysop command gives no
       // key and the wait starts over with a fresh idle count.
       const Key key = ReadLocalKey();
@@ -198,7 +252,12 @@ CursorKey CursorKeyOf(std::uint8_t scanCode) {
   }
 }
 
-bool KeyWaiting() { return InputWaiting(); }
+bool KeyWaiting() { return platform::LocalKeyQueued() || StreamedKeyWaiting() || InputWaiting(); }
+
+std::size_t KeysArrived() {
+  const std::size_t decoded = CallerKeys.queue.size() - CallerKeys.taken;
+  return platform::LocalKeysWaiting() + (Remote() ? decoded + BytesArrived() : 0);
+}
 
 int MinutesOn() { return static_cast<int>(SecondsSince(StartSeconds(), platform::SecondsOfDay()) / 60); }
 

@@ -11,6 +11,7 @@
 // a sysop command.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace door::io {
@@ -29,6 +30,11 @@ constexpr int kCallerEscapeWaitMs = 250;
 
 Key ReadKey();
 bool KeyWaiting();
+// How many keys have arrived and wait to be read, at most: the sysop's and the
+// bytes the caller has sent (see BytesArrived). Throwing away the keys typed
+// ahead takes no more than these, so that keys that keep coming (a flood)
+// count as fresh ones.
+std::size_t KeysArrived();
 int MinutesOn();
 int MinutesLeft();
 int DetectMultitasker();

@@ -3,6 +3,12 @@
 // handler filled the ring, a pump does: whenever the line is looked at, the
 // bytes the device holds are moved into the ring with the XON/XOFF rules, as
 // many as the ring has room for; the rest stay in the device, so none is lost.
+//
+// Taking keys refills the ring only once it has drained below a level, as a
+// UART with a FIFO interrupts only at its trigger level: a caller who sends
+// faster than the door reads costs one read for hundreds of keys, not one a
+// key. The transmit path always pumps what there is room for, so the caller's
+// XOFF holds output as soon as the ring has room to see it.
 #include "door/io/serial.h"
 
 #include <algorithm>
@@ -21,6 +27,7 @@ namespace door::io {
 namespace {
 
 constexpr std::size_t kRingSize = 1024;
+constexpr std::size_t kRefillLevel = kRingSize / 2;  // keys refill the ring below this many bytes
 constexpr std::uint8_t kXon = 0x11;
 constexpr std::uint8_t kXoff = 0x13;
 constexpr long kTransmitBudget = 2160;  // tick changes, about 119 seconds
@@ -32,14 +39,17 @@ struct SerialRecord {
   std::size_t writeIndex = 0;  // next slot the pump fills
   std::size_t readIndex = 0;   // next slot to take
   bool xoffReceived = false;
+  bool lineDrained = false;  // the last pump read all the line held
 };
 
 SerialRecord Serial;
 
 const bool registered = platform::OnReset([] { Serial = SerialRecord{}; });
 
-// Free slots in the ring; one slot stays empty so that full and empty differ.
-std::size_t RingRoom() { return kRingSize - 1 - (Serial.writeIndex + kRingSize - Serial.readIndex) % kRingSize; }
+// Bytes in the ring, and free slots; one slot stays empty so that full and
+// empty differ.
+std::size_t RingCount() { return (Serial.writeIndex + kRingSize - Serial.readIndex) % kRingSize; }
+std::size_t RingRoom() { return kRingSize - 1 - RingCount(); }
 
 void Store(std::uint8_t b) {
   Serial.ring[Serial.writeIndex] = b;
@@ -66,17 +76,30 @@ bool TakeReceived(std::uint8_t b) {
 // An XOFF is never left behind a full ring with its flag set: it is not
 // stored, so the ring still has room when the flag is set, and the next byte
 // the caller sends can always be taken to end it.
+// Notes whether the line had nothing more to give.
 void PumpLine() {
   if (!Serial.portOpen) return;
   std::uint8_t buffer[kRingSize];
   for (;;) {
     const std::size_t room = RingRoom();
+    Serial.lineDrained = false;
     if (room == 0) return;
     const std::size_t n = platform::LineRead(buffer, room);
+    Serial.lineDrained = n == 0;
     if (n == 0) return;
     for (std::size_t i = 0; i < n; ++i)
       if (TakeReceived(buffer[i])) Store(buffer[i]);
   }
+}
+
+// The pump as taking keys runs it: only once the ring has drained below its
+// level, and when the last pump found the line with nothing more, only once
+// the ring is empty (the bytes that come meanwhile wait in the device, as
+// they wait in a UART's FIFO below its trigger level).
+void RefillRing() {
+  const std::size_t count = RingCount();
+  if (count >= kRefillLevel || (count > 0 && Serial.lineDrained)) return;
+  PumpLine();
 }
 
 // The 2160 tick changes shared by the transmit waits of one byte.
@@ -115,6 +138,7 @@ void OpenPort(int port) {
   Serial.portOpen = true;
   Serial.writeIndex = Serial.readIndex = 0;
   Serial.xoffReceived = false;
+  Serial.lineDrained = false;
 }
 
 // Nothing to hand back but the line itself: no FIFO, interrupt vector or
@@ -146,17 +170,19 @@ void SetLineFormat(int dataBits, int parity, int stopBits) {
 void SetFifo(int) {}
 
 bool ByteWaiting() {
-  PumpLine();
+  RefillRing();
   return Serial.readIndex != Serial.writeIndex;
 }
 
 std::uint8_t ReceiveByte() {
-  PumpLine();
+  RefillRing();
   if (Serial.readIndex == Serial.writeIndex) return 255;
   const std::uint8_t b = Serial.ring[Serial.readIndex];
   Serial.readIndex = (Serial.readIndex + 1) % kRingSize;
   return b;
 }
+
+std::size_t BytesArrived() { return RingCount() + (Serial.portOpen ? platform::LineBytesHeld() : 0); }
 
 // DCD, or the far side still there; a SIGHUP from the line counts as its loss.
 bool CarrierDetect() { return Serial.portOpen && platform::LineCarrier() && !platform::HangupReceived(); }

@@ -3,6 +3,7 @@
 // detection, and closing without hanging up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace door::io {
@@ -15,6 +16,10 @@ void SetLineFormat(int dataBits, int parity, int stopBits);
 void SetFifo(int level);
 bool ByteWaiting();
 std::uint8_t ReceiveByte();
+// The bytes the caller has sent that wait to be taken: those in the ring and
+// those the line still holds (telnet commands and UTF-8 among them give fewer
+// keys).
+std::size_t BytesArrived();
 bool CarrierDetect();
 // The XOFF-received flag the transmit path honours.
 bool XoffReceived();
