@@ -135,7 +135,10 @@ std::vector<std::pair<std::string, std::string>> ProgramEnv(const RunOptions& op
   }
   if (!options.fakeDate.empty()) {
     preload += (preload.empty() ? "" : ":") + std::string("/usr/$LIB/faketime/libfaketime.so.1");
-    env.emplace_back("FAKETIME", "@" + options.fakeDate);
+    env.emplace_back("FAKETIME", (options.clockStands ? "" : "@") + options.fakeDate);
+    // A standing clock stops the date and time of day only: the monotonic
+    // clock that times the program's waits runs on.
+    if (options.clockStands) env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
   }
   if (!preload.empty()) {
     env.emplace_back("LD_PRELOAD", preload);

@@ -61,6 +61,10 @@ struct RunOptions {
   std::vector<std::string> args;  // after the program name
   std::string directory;          // working directory (the game directory)
   std::string fakeDate;           // e.g. "1994-03-07 09:05:09": the clock starts there (libfaketime)
+  // The date and time of day stand still at fakeDate instead of running on
+  // (the program's waits and pauses still take their real time), so that
+  // every time of day the program writes is known in advance.
+  bool clockStands = false;
   std::vector<std::pair<std::string, std::string>> env;  // added to the environment
   bool stderrToPipe = false;      // PtyProcess: standard error apart from the terminal
   std::string program;            // the binary to run (an installed one); empty: BinaryPath()
