@@ -1,8 +1,9 @@
 // The golden sessions: a caller's evenings played key by key, each compared
 // byte for byte with what the program sent and wrote when the session was
-// recorded. Every byte the caller receives on the line, and the player file,
-// the high scores, both bulletins and the activity log after each run, must
-// be the same as in tests/e2e/golden/<run>.golden.
+// recorded. Every byte the caller receives on the line, the sysop's screen at
+// each key wait (a fingerprint of its glyphs, colours and cursor), and the
+// player file, the high scores, both bulletins and the activity log after each
+// run must be the same as in tests/e2e/golden/<run>.golden.
 //
 // Nothing in them is left to chance or to the clock: the game's generator
 // starts from a fixed seed (the getrandom stand-in), the date and the time of
@@ -27,6 +28,7 @@
 // standard-input variant then compares with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -118,14 +120,80 @@ std::vector<GoldenRun> Runs() {
 // The files a run leaves, in the order of the golden record.
 constexpr const char* kFiles[] = {"KENOUSER.DAT", "HISCORE.DAT", "BULLETIN.ASC", "BULLETIN.ANS", "QORKENO.1"};
 
-// The golden record of a run: the caller's bytes, then each file, each part
-// headed by its name and length.
-std::string Record(const std::string& line, const GameDir& dir) {
-  std::string record = "--- line " + std::to_string(line.size()) + "\n" + line + "\n";
-  for (const char* name : kFiles) {
-    const std::string bytes = dir.Read(name);
-    record += "--- " + std::string(name) + " " + std::to_string(bytes.size()) + "\n" + bytes + "\n";
+// A golden record: named parts, each a run of bytes. In the file each part
+// is headed by a line "--- <name> <length>" and followed by a line end.
+struct Part {
+  std::string name, bytes;
+};
+using Record = std::vector<Part>;
+
+std::string Written(const Record& record) {
+  std::string out;
+  for (const Part& p : record) out += "--- " + p.name + " " + std::to_string(p.bytes.size()) + "\n" + p.bytes + "\n";
+  return out;
+}
+
+Record Parsed(const std::string& text) {
+  Record record;
+  std::size_t at = 0;
+  while (at < text.size() && text.compare(at, 4, "--- ") == 0) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    std::istringstream head(text.substr(at + 4, end - at - 4));
+    Part part;
+    std::size_t length = 0;
+    head >> part.name >> length;
+    part.bytes = text.substr(end + 1, length);
+    record.push_back(part);
+    at = end + 1 + length + 1;
   }
+  return record;
+}
+
+// What the sysop saw: at each key wait of the run, a fingerprint of the
+// sysop's whole screen (glyphs, colours, cursor), one line a step; the
+// pictures themselves are kept for a failure's message.
+struct SysopView {
+  std::string fingerprints;
+  std::vector<std::string> pictures;
+};
+
+std::string Fingerprint(const Screen& s) {
+  std::uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](std::string_view bytes) {
+    for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  };
+  for (int row = 1; row <= kRows; ++row)
+    for (int col = 1; col <= kCols; ++col) {
+      const Cell& c = s.At(col, row);
+      mix(c.glyph);
+      mix(std::string{static_cast<char>(c.fg), static_cast<char>(c.bg), static_cast<char>(c.blink)});
+    }
+  mix(std::to_string(s.cursorCol) + "," + std::to_string(s.cursorRow));
+  std::ostringstream out;
+  out << std::hex << h;
+  return out.str();
+}
+
+std::string Picture(const Screen& s) {
+  std::string out;
+  for (int row = 1; row <= kRows; ++row) out += "  |" + s.Row(row) + "\n";
+  return out + "  cursor at column " + std::to_string(s.cursorCol) + " of row " + std::to_string(s.cursorRow);
+}
+
+void Watch(Door&, SysopView&) {}
+void Watch(PtyProcess& sysop, SysopView& view) {
+  const Screen s = sysop.screen();
+  view.fingerprints += "step " + std::to_string(view.pictures.size() + 1) + ": " + Fingerprint(s) + "\n";
+  view.pictures.push_back(Picture(s));
+}
+
+// The record of a run: the caller's bytes, what the sysop saw (where a
+// sysop's terminal watched), then each file.
+Record RecordOf(const std::string& line, const SysopView* sysop, const GameDir& dir) {
+  Record record{{"line", line}};
+  if (sysop != nullptr) record.push_back({"sysop", sysop->fingerprints});
+  for (const char* name : kFiles) record.push_back({name, dir.Read(name)});
   return record;
 }
 
@@ -152,19 +220,6 @@ std::string Around(std::string_view bytes, std::size_t at) {
   return out.str();
 }
 
-// The part of a record an offset falls in ("line", a file's name).
-std::string PartAt(const std::string& record, std::size_t at) {
-  std::string part = "?";
-  for (std::size_t p = record.find("--- "); p != std::string::npos && p <= at;) {
-    const std::size_t end = record.find('\n', p);
-    std::istringstream head(record.substr(p + 4, end - p - 4));
-    std::size_t length = 0;
-    head >> part >> length;
-    p = record.find("--- ", end + 1 + length);
-  }
-  return part;
-}
-
 // The caller's screen shows a money event's message: the door waits out its
 // pause, and a key typed now would only end the pause.
 bool EventShown(const Screen& s) {
@@ -188,10 +243,11 @@ bool WaitForKeyWait(DoorT& door, CallerT& caller) {
   return false;
 }
 
-// Plays the run's steps; false (with a failure) when the door does not come
-// where a step expects it.
+// Plays the run's steps, noting what the sysop sees at each; stops with a
+// failure when the door does not come where a step expects it.
 template <class DoorT, class CallerT>
-void PlaySteps(DoorT& door, CallerT& caller, const GoldenRun& run, const std::string& (CallerT::*sent)() const) {
+void PlaySteps(DoorT& door, CallerT& caller, const GoldenRun& run, const std::string& (CallerT::*sent)() const,
+               SysopView& sysop) {
   for (std::size_t i = 0; i < run.steps.size(); ++i) {
     const Step& step = run.steps[i];
     const std::string where = run.name + " step " + std::to_string(i + 1) + " (" + step.await + ")";
@@ -199,6 +255,7 @@ void PlaySteps(DoorT& door, CallerT& caller, const GoldenRun& run, const std::st
       ASSERT_TRUE(CallerSees(door, caller, step.await, step.row, 20000)) << where << "\n" << caller.screen().Text();
     }
     ASSERT_TRUE(WaitForKeyWait(door, caller)) << where << "\n" << caller.screen().Text();
+    Watch(door, sysop);
     const std::size_t before = (caller.*sent)().size();
     TypeKey(door, caller, step.keys);
     ASSERT_TRUE(WaitUntil(door, caller, [&] { return (caller.*sent)().size() > before; }))
@@ -207,24 +264,36 @@ void PlaySteps(DoorT& door, CallerT& caller, const GoldenRun& run, const std::st
   }
 }
 
-// Compares the run's record with its golden file, or writes the file anew.
-void CompareWithGolden(const GoldenRun& run, const std::string& record, const GameDir& dir, bool mayRecord) {
+// Compares the run's record with its golden file part by part (a part the
+// golden file has and the record lacks, the sysop's view of a line without a
+// sysop terminal, is not compared), or writes the file anew.
+void CompareWithGolden(const GoldenRun& run, const Record& record, const SysopView& sysop, const GameDir& dir,
+                       bool mayRecord) {
   const std::string path = GoldenPath(run.name);
   if (std::getenv("QORKENO_GOLDEN_UPDATE") != nullptr) {
     if (!mayRecord) GTEST_SKIP() << "recorded from the pseudo-terminal line";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << record;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << Written(record);
     return;
   }
-  const std::string golden = ReadWhole(path);
+  const Record golden = Parsed(ReadWhole(path));
   ASSERT_FALSE(golden.empty()) << path << " is missing (QORKENO_GOLDEN_UPDATE=1 records it)";
-  if (record == golden) return;
-  std::size_t at = 0;
-  while (at < record.size() && at < golden.size() && record[at] == golden[at]) ++at;
-  dir.Write(run.name + ".actual", record);
-  ADD_FAILURE() << run.name << ": differs from " << path << " in its part \"" << PartAt(golden, at) << "\" (byte "
-                << at << " of the record)\n  golden: " << Around(golden, at) << "\n  now:    " << Around(record, at)
-                << "\n  (the whole record is " << dir.File(run.name + ".actual")
-                << "; QORKENO_E2E_KEEP=1 keeps it)";
+  for (const Part& want : golden) {
+    const auto got = std::find_if(record.begin(), record.end(), [&](const Part& p) { return p.name == want.name; });
+    if (got == record.end() || got->bytes == want.bytes) continue;
+    const std::string& now = got->bytes;
+    std::size_t at = 0;
+    while (at < now.size() && at < want.bytes.size() && now[at] == want.bytes[at]) ++at;
+    std::string picture;
+    if (want.name == "sysop") {
+      const auto step = static_cast<std::size_t>(std::count(now.begin(), now.begin() + static_cast<long>(at), '\n'));
+      if (step < sysop.pictures.size()) picture = "\n  the sysop's screen now:\n" + sysop.pictures[step];
+    }
+    dir.Write(run.name + ".actual", Written(record));
+    ADD_FAILURE() << run.name << ": \"" << want.name << "\" differs from " << path << " at its byte " << at
+                  << "\n  golden: " << Around(want.bytes, at) << "\n  now:    " << Around(now, at) << picture
+                  << "\n  (the whole record is " << dir.File(run.name + ".actual")
+                  << "; QORKENO_E2E_KEEP=1 keeps it)";
+  }
 }
 
 // The demo game directory for the golden runs: three games a day, and the
@@ -257,12 +326,13 @@ TEST_P(Golden, SessionsSendAndWriteTheRecordedBytes) {
   const bool pty = GetParam() == Line::PseudoTerminal;
   for (const GoldenRun& run : Runs()) {
     std::string line;
+    SysopView sysop;
     if (pty) {
       RemoteCaller caller;
       RunOptions options = GoldenOptions(dir, run);
       options.env = {{"QORKENO_COM1", caller.slavePath()}};
       PtyProcess door(options);
-      PlaySteps(door, caller, run, &RemoteCaller::output);
+      PlaySteps(door, caller, run, &RemoteCaller::output, sysop);
       if (HasFailure()) return;
       const auto code = WaitForRemoteExit(door, caller, 20000);
       ASSERT_TRUE(code.has_value()) << run.name << "\n" << caller.screen().Text();
@@ -275,7 +345,7 @@ TEST_P(Golden, SessionsSendAndWriteTheRecordedBytes) {
       Door door(options, doorEnd, doorEnd);
       close(doorEnd);
       Caller caller(callerEnd, Caller::Wire::Plain, false);
-      PlaySteps(door, caller, run, &Caller::wire);
+      PlaySteps(door, caller, run, &Caller::wire, sysop);
       if (HasFailure()) return;
       const auto code = WaitForExit(door, caller);
       ASSERT_TRUE(code.has_value()) << run.name << "\n" << caller.screen().Text();
@@ -283,7 +353,7 @@ TEST_P(Golden, SessionsSendAndWriteTheRecordedBytes) {
       line = caller.wire();
     }
     EXPECT_FALSE(dir.Exists("QORKENO.USE")) << run.name;
-    CompareWithGolden(run, Record(line, dir), dir, pty);
+    CompareWithGolden(run, RecordOf(line, pty ? &sysop : nullptr, dir), sysop, dir, pty);
   }
 }
 
