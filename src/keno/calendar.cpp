@@ -4,7 +4,7 @@
 
 #include "door/io/lineinput.h"
 #include "door/io/output.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "players/playerfile.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "door/io/keys.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "keno/board.h"
 #include "keno/round.h"
 #include "platform/testing.h"

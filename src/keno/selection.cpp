@@ -5,7 +5,7 @@
 #include "keno/events.h"
 #include "keno/round.h"
 #include "session/prompts.h"
-#include "session/screens.h"
+#include "session/pager.h"
 #include "session/state.h"
 
 namespace keno {

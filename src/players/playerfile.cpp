@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/program.h"
 #include "platform/testing.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/testing.h"

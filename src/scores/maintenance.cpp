@@ -3,7 +3,7 @@
 #include <string>
 
 #include "door/io/output.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "players/playerfile.h"
 #include "scores/bulletins.h"
 #include "scores/highscores.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "door/io/output.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "keno/board.h"
 #include "keno/round.h"
 #include "platform/line.h"

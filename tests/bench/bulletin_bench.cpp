@@ -18,7 +18,7 @@
 
 #include <stdlib.h>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "players/playerfile.h"
 #include "scores/bulletins.h"
 #include "scores/highscores.h"

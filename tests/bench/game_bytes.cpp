@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "keno/board.h"
 #include "keno/day.h"
 #include "keno/draw.h"

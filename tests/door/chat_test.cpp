@@ -11,7 +11,7 @@
 
 #include "door/io/output.h"
 #include "door/io/sysop.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"

@@ -12,7 +12,7 @@
 #include "door/io/detect.h"
 #include "door/io/keys.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/line.h"
 #include "platform/program.h"

@@ -10,7 +10,7 @@
 
 #include "door/io/keys.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "door/io/output.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/screen.h"
 #include "testing/door_start.h"
 

@@ -10,7 +10,7 @@
 #include "door/io/ansi.h"
 #include "door/io/output.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/screen.h"

@@ -4,7 +4,7 @@
 #include "door/io/output.h"
 #include "door/io/shutdown.h"
 #include "door/io/statusline.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "testing/door_start.h"

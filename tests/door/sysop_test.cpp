@@ -6,7 +6,7 @@
 
 #include "door/io/output.h"
 #include "door/io/sysop.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "fuzz_files.h"
 #include "platform/program.h"
 #include "platform/testing.h"

@@ -11,7 +11,7 @@
 
 #include "door/io/output.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "keno/board.h"
 #include "keno/round.h"
 #include "platform/cp437.h"

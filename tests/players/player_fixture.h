@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/program.h"
 #include "players/playerfile.h"
 #include "session/config.h"

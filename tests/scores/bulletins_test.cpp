@@ -8,7 +8,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "scores/highscores.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "players/playerfile.h"

@@ -29,7 +29,7 @@
 #include "door/io/keys.h"
 #include "door/io/output.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/line.h"
 #include "platform/program.h"

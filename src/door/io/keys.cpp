@@ -18,7 +18,7 @@
 #include "door/io/serial.h"
 #include "door/io/statusline.h"
 #include "door/io/sysop.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/keydecode.h"

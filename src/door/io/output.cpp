@@ -5,7 +5,7 @@
 #include "door/io/ansi.h"
 #include "door/io/serial.h"
 #include "door/io/statusline.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/screen.h"
 
 namespace door::io {

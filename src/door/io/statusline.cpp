@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "door/io/keys.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
 

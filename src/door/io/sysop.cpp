@@ -14,7 +14,7 @@
 #include "door/io/serial.h"
 #include "door/io/shell.h"
 #include "door/io/statusline.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"

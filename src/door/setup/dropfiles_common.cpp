@@ -1,6 +1,6 @@
 #include <limits>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "door/setup/dropfiles_text.h"
 #include "door/setup/startup.h"

@@ -6,7 +6,7 @@
 #include "door/io/serial.h"
 #include "door/io/shutdown.h"
 #include "door/io/statusline.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -191,6 +191,14 @@ void AnswerVersionOrHelp() {
   platform::EndProgram(0);
 }
 
+void OpenCallerLine() {
+  const int port = DoorSession.ComPort;
+  const std::string error = io::OpenPort(port);
+  if (!error.empty())
+    StartupFailure(std::string("■ ERROR: Unable to open COM"_cp) + std::to_string(port) + " on " + error + "!");
+  io::SetLineParams(DoorSession.LockedRate != 0 ? DoorSession.LockedRate : DoorSession.BaudRate, 8, 0, 1);
+}
+
 void DoorStartup() {
   AnswerVersionOrHelp();
   io::DetectMultitasker();
@@ -207,8 +215,7 @@ void DoorStartup() {
     DoorSession.IrqOverride = static_cast<std::int16_t>(irq);
   }
 
-  io::OpenPort(DoorSession.ComPort);
-  io::SetLineParams(DoorSession.LockedRate != 0 ? DoorSession.LockedRate : DoorSession.BaudRate, 8, 0, 1);
+  OpenCallerLine();
 
   const platform::TimeOfDay now = platform::Now();
   DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),

@@ -1,4 +1,4 @@
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 
 #include "platform/testing.h"
 

@@ -11,14 +11,16 @@
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "session/config.h"
-#include "session/flow.h"
+#include "flow/flow.h"
 #include "session/state.h"
-#include "session_fixture.h"
+#include "session/session_fixture.h"
 #include "support/text.h"
 
 namespace {
 
 using namespace session;
+using flow::RunSession;
+using flow::StartSession;
 using session_test::Answer;
 using session_test::Cells;
 using session_test::Script;

@@ -2,7 +2,7 @@
 // steps of one run.
 #pragma once
 
-namespace session {
+namespace flow {
 
 // The whole run after door start-up; returns only by the normal end (the
 // caller then ends the program with exit code 0).
@@ -17,4 +17,4 @@ void CloseSession();
 inline constexpr const char* kRipStart = "!|1K|w0000000000|w0000270O12|#|#|#";
 inline constexpr const char* kRipEnd = "!|1K|w0000000000|w0000271610|#|#|#";
 
-}  // namespace session
+}  // namespace flow
