@@ -67,7 +67,6 @@ std::string AnsiScorer(std::string_view label, const std::string& name, std::int
 struct Bulletin {
   support::SharedText text;
   explicit Bulletin(std::string_view path) {
-    support::OpenMode = platform::openmode::ReadWriteDenyWrite;
     support::AssignShared(text, path);
     support::RewriteReplacing(text);
   }

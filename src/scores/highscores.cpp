@@ -59,7 +59,6 @@ ScoreEntry EmptySlot() { return ScoreEntry{"ZZZ", std::string(kDateChars, ' '), 
 void WriteRecord() {
   unsigned char bytes[kHighScoreRecordSize];
   EncodeHighScores(HighScores, bytes);
-  support::OpenMode = platform::openmode::ReadWriteDenyWrite;
   platform::DosFile f;
   platform::CreateReplacing(f, kFileName);
   platform::WriteBytes(f, bytes, sizeof bytes);
@@ -118,12 +117,10 @@ void LoadHighScores() {
     return;
   }
   unsigned char bytes[kHighScoreRecordSize];
-  support::OpenMode = platform::openmode::ReadWriteDenyNone;
   platform::DosFile f;
-  platform::OpenFile(f, kFileName, support::OpenMode);
+  platform::OpenFile(f, kFileName, platform::openmode::ReadWriteDenyNone);
   platform::ReadAt(f, 0, bytes, sizeof bytes);
   platform::CloseFile(f);
-  support::OpenMode = platform::openmode::ReadWriteCompat;
   HighScores = DecodeHighScores(bytes);
 }
 

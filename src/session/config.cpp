@@ -22,10 +22,7 @@ const bool registered = platform::OnReset([] { GameConfig = GameConfigRecord{}; 
 // deny-none sharing so that other nodes may have it open at the same time.
 void OpenConfig(support::SharedText& file) {
   support::AssignShared(file, platform::ParamStr(1));
-  const std::uint8_t savedMode = support::OpenMode;
-  support::OpenMode = platform::openmode::ReadOnlyDenyNone;
-  support::ResetShared(file);
-  support::OpenMode = savedMode;
+  support::ResetShared(file, platform::openmode::ReadOnlyDenyNone);
 }
 
 // The bulletin's directory must exist: the text up to its last "\" (or "/",

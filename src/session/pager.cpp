@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "door/io/door_session.h"
 #include "door/io/keys.h"
 #include "door/io/output.h"
-#include "door/io/door_session.h"
+#include "platform/files.h"
 #include "session/config.h"
 #include "session/log.h"
 #include "session/prompts.h"
@@ -52,9 +53,7 @@ void ShowTextFile(std::string_view name, int pageLines) {
   }
   // Read-only with deny-none sharing: another node may have the file open,
   // even for writing.
-  support::OpenMode = 64;
-  support::ResetShared(file);
-  support::OpenMode = 2;
+  support::ResetShared(file, platform::openmode::ReadOnlyDenyNone);
   // A line that cannot be read ends the paging quietly; the error is not
   // reported to the caller.
   support::SetChecked(file, false);

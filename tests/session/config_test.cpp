@@ -129,7 +129,6 @@ TEST_F(Config, AcceptedLines) {
   EXPECT_EQ(GameConfig.TotalExtraDays, 5);
   EXPECT_EQ(GameConfig.ExtraStartDay, 20);
   EXPECT_EQ(GameConfig.DonatedBy, "Donated by the sysop");
-  EXPECT_EQ(support::OpenMode, 2);  // the deny-none mode was only for this file
 }
 
 TEST_F(Config, BulletinDirectoriesMustExist) {

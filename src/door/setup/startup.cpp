@@ -53,10 +53,7 @@ std::string ReadDoorLines(const std::string& configName) {
   support::SharedText config;
   support::AssignShared(config, configName);
   support::SetChecked(config, false);
-  const std::uint8_t savedMode = support::OpenMode;
-  support::OpenMode = platform::openmode::ReadOnlyDenyNone;  // other nodes may hold it open
-  support::ResetShared(config);
-  support::OpenMode = savedMode;
+  support::ResetShared(config, platform::openmode::ReadOnlyDenyNone);  // other nodes may hold it open
   if (support::IoResult(config) != 0)
     StartupFailure(std::string("■ ERROR: Unable to open file '"_cp) + ParamText(1) + "'!");
 
