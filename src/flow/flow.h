@@ -1,6 +1,11 @@
 // The session flow: start-up, the main menu, the play loop and the closing
-// steps of one run.
+// steps of one run. Each step returns how it ended; the next step follows
+// from that.
 #pragma once
+
+#include <optional>
+
+#include "players/limits.h"
 
 namespace flow {
 
@@ -9,8 +14,13 @@ namespace flow {
 void RunSession();
 
 void StartSession();
-void MenuLoop();
-void PlayLoop();
+// The main menu until the caller goes to play or quits: the play-limit
+// verdict for play (a caller left nothing is turned away at once), nothing
+// for a quit.
+std::optional<players::PlayVerdict> MenuLoop();
+// Today's games (when the verdict gives them), then make-up days for as long
+// as the caller takes them.
+void PlayLoop(players::PlayVerdict verdict);
 void CloseSession();
 
 // The RIPscrip text-window commands sent at start and end.

@@ -60,7 +60,7 @@ void TitleScreen() {
   door::io::ReadKey();
 }
 
-void MainMenu() {
+MenuItem MainMenu() {
   session::ApplyColor(15, 0);
   door::io::ClearScreen();
   for (int i = 0; i < 3; ++i) session::PrintAt(17, 4 + i, 15, 0, std::string(3, ' ') + std::string(kLogo[i]));
@@ -95,11 +95,15 @@ void MainMenu() {
   session::PrintAt(17, 19, 15, 3, "└"_cp);
   session::PrintAt(18, 19, 0, 3, Repeat("─"_cp, 45) + S("┘"_cp));
 
-  char key;
-  do {
-    key = static_cast<char>(session::FreshKey().ch);
-  } while (key != 'P' && key != 'H' && key != 'I' && key != 'Q');
-  session::SessionState.MenuChoice = key;
+  for (;;) {
+    switch (session::FreshKey().ch) {
+      case 'P': return MenuItem::Play;
+      case 'H': return MenuItem::HighScores;
+      case 'I': return MenuItem::Instructions;
+      case 'Q': return MenuItem::Quit;
+      default: break;  // any other key is asked again
+    }
+  }
 }
 
 }  // namespace flow

@@ -3,7 +3,11 @@
 
 namespace flow {
 
+// The main menu's four items.
+enum class MenuItem { Play, HighScores, Instructions, Quit };
+
 void TitleScreen();
-void MainMenu();
+// Draws the menu and returns the item the caller chose (P, H, I or Q, any case).
+MenuItem MainMenu();
 
 }  // namespace flow

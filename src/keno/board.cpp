@@ -7,6 +7,7 @@
 
 #include "door/io/output.h"
 #include "keno/round.h"
+#include "players/playerfile.h"
 #include "session/prompts.h"
 #include "session/state.h"
 #include "support/text.h"
@@ -73,7 +74,7 @@ void RedrawGameScreen() {
   ShowPicks();
 }
 
-void ShowMoney() { ShowMoney(session::SessionState.Money); }
+void ShowMoney() { ShowMoney(players::Player.totalMoney); }
 
 void ShowMoney(std::int32_t money) {
   std::string text = Dollars(money);

@@ -26,11 +26,8 @@ constexpr int kDaysPerMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}
 constexpr int kFrameColor = 11;  // light cyan
 const std::string kIndent(22, ' ');
 
-// Today's day of the month, from characters 4-5 of the date text.
-int TodayDay() { return support::TextToInt(session::SessionState.TodayText.substr(3, 2)); }
-
 // A day may be made up when it has not been saved yet and is not after today.
-bool Playable(int day) { return players::Player.days[day].played != 1 && day <= TodayDay(); }
+bool Playable(int day) { return players::Player.days[day].played != 1 && day <= session::TodayDay(); }
 
 void Frame(std::string_view text) {
   session::ApplyColor(kFrameColor, 0);
@@ -96,7 +93,7 @@ void DrawCalendar(int month, int year, int firstWeekday, int days) {
   session::PrintAt(21, 19, 10, 0, "o means the day is available to be played");
 }
 
-void ChooseMakeUpDay() {
+bool ChooseMakeUpDay() {
   session::SessionStateRecord& s = session::SessionState;
   const platform::CalendarDate today = platform::Today();
   const int days = DaysInMonth(today.month, today.year);
@@ -114,11 +111,7 @@ void ChooseMakeUpDay() {
     session::PrintAt(30, 21, 15, 0, "Enter 99 to exit");
     session::PlaceCursor(50, 20);
     const std::string line = door::io::ReadLine();
-    if (line == "99") {
-      s.LeavePlay = true;
-      s.Done = true;
-      return;
-    }
+    if (line == "99") return false;
     const int n = support::TextToInt(line);
     if (n < 1 || n > days) {
       Complain("Invalid day entered!");
@@ -131,11 +124,9 @@ void ChooseMakeUpDay() {
     s.PlayDay = static_cast<std::int16_t>(n);
     break;
   }
-  s.LeavePlay = false;
-  s.Done = false;
-  s.NoPlayToday = false;
   scores::BulletinsWritten = false;  // the closing step writes the bulletins again
   ++s.DaysPlayed;
+  return true;
 }
 
 }  // namespace keno

@@ -9,11 +9,11 @@
 #include "keno/board.h"
 #include "keno/round.h"
 #include "platform/testing.h"
+#include "players/playerfile.h"
 #include "scores/bulletins.h"
 #include "scores/highscores.h"
 #include "session/log.h"
 #include "session/prompts.h"
-#include "session/state.h"
 
 namespace keno {
 
@@ -87,9 +87,9 @@ int CountMatches() {
 }
 
 GameResult PayGame() {
-  GameResult result{std::min(CountMatches(), 8), 0, session::SessionState.Money};  // never more: a selection marks eight
+  GameResult result{std::min(CountMatches(), 8), 0, players::Player.totalMoney};  // never more: a selection marks eight
   scores::ScoreGame([&result](std::int32_t jackpot) {
-    std::int32_t& money = session::SessionState.Money;
+    std::int32_t& money = players::Player.totalMoney;
     if (result.matches == 8) {
       // The jackpot as stored now; the next one starts again.
       result.prize = jackpot;

@@ -7,7 +7,6 @@
 #include "keno/draw.h"
 #include "players/playerfile.h"
 #include "session/prompts.h"
-#include "session/state.h"
 #include "support/text.h"
 
 namespace keno {
@@ -25,7 +24,7 @@ constexpr Find kFinds[4] = {
 // The event's money is the caller's at once (recorded before the message is
 // shown, so that hanging up cannot undo it); the field shows it after the message.
 void MoneyEvent(std::int32_t amount, std::string_view first, std::string_view second) {
-  session::SessionState.Money += amount;
+  players::Player.totalMoney += amount;
   players::RecordMoney();
   ShowEventMessage(first, second);
   ShowMoney();
@@ -37,7 +36,7 @@ void RandomMoneyEvent() {
   // Each chance is drawn only when its test is reached, so the number of
   // draws taken depends on the money and on the earlier draws.
   if (RandomBelow(3) != 1) return;
-  const std::int32_t money = session::SessionState.Money;
+  const std::int32_t money = players::Player.totalMoney;
   if (money < 100 && RandomBelow(4) == 1) {
     const Find& find = kFinds[RandomBelow(4)];
     MoneyEvent(find.amount, "This is your lucky day!", find.line);

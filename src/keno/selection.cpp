@@ -6,7 +6,6 @@
 #include "keno/round.h"
 #include "session/prompts.h"
 #include "session/pager.h"
-#include "session/state.h"
 
 namespace keno {
 
@@ -54,7 +53,7 @@ char SelectionKey(door::io::Key key) {
 
 }  // namespace
 
-void SelectSpots() {
+SelectionEnd SelectSpots() {
   session::PrintAt(49, 9, 15, 1, "Please choose your spots");
   session::PrintAt(49, 11, 15, 1, "using the 2,4,6,8 keys");
   int count = 0;
@@ -62,7 +61,8 @@ void SelectSpots() {
   ShowCursor(cursor);
   GameRound.Picks.reset();
 
-  while (count < 8 && !session::SessionState.Done) {
+  bool quit = false;
+  while (count < 8 && !quit) {
     RandomMoneyEvent();
     const int old = cursor;
     // Only the key read now counts: whatever was typed while the game was
@@ -108,7 +108,7 @@ void SelectSpots() {
         ShowCursor(cursor);
         break;
       case 'Q':
-        session::SessionState.Done = true;
+        quit = true;
         break;
       default:
         break;
@@ -116,6 +116,7 @@ void SelectSpots() {
   }
   WriteWithoutCursor(cursor);
   ClearMessages();
+  return quit ? SelectionEnd::Quit : SelectionEnd::Marked;
 }
 
 void MoveCursor(int oldN, int newN) {

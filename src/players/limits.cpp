@@ -22,9 +22,6 @@ std::string Centered(std::string_view text) { return support::FitCenter(text, 79
 
 std::string LoggedName() { return support::CapitalizeWords(door::DoorSession.UserName); }
 
-// Today's day of the month, from characters 4-5 of the date text.
-int TodayDay() { return support::TextToInt(session::SessionState.TodayText.substr(3, 2)); }
-
 // The games still allowed on the day being played; a day outside the month
 // has none.
 int GamesLeft(int day) { return day >= 1 && day <= 31 ? Player.days[day].gamesLeft : 0; }
@@ -37,29 +34,31 @@ static_assert(kBusted1.view().size() == 56 && kBusted2.view().size() == 56 && kB
 
 }  // namespace
 
-void CheckPlayLimits() {
-  session::SessionStateRecord& s = session::SessionState;
+PlayVerdict CheckPlayLimits() {
+  const session::SessionStateRecord& s = session::SessionState;
   const session::GameConfigRecord& config = session::GameConfig;
+  const std::int32_t money = Player.totalMoney;
 
   // Today's games.
-  if (GamesLeft(s.PlayDay) > 0 && s.Money > 0) {
-    WritePlayStatusTrace();
-    return;
+  if (GamesLeft(s.PlayDay) > 0 && money > 0) {
+    WritePlayStatusTrace(PlayVerdict::TodaysGames);
+    return PlayVerdict::TodaysGames;
   }
   // Today's games are used up, but make-up days may still be played.
-  if (Player.lastDateOn == s.TodayText && Player.daysLeft > 0 && TodayDay() > config.ExtraStartDay && s.Money > 0) {
-    s.NoPlayToday = true;
+  if (Player.lastDateOn == s.TodayText && Player.daysLeft > 0 && session::TodayDay() > config.ExtraStartDay &&
+      money > 0) {
     session::LogLine(true, "User " + LoggedName() + " has used up all plays for today");
-    WritePlayStatusTrace();
-    return;
+    WritePlayStatusTrace(PlayVerdict::MakeUpDaysOnly);
+    return PlayVerdict::MakeUpDaysOnly;
   }
-  // Done for today.
-  s.Done = true;
-  s.NoPlayToday = true;
-  s.LeavePlay = true;
+  // Nothing left for today.
   session::LogLine(true, "User " + LoggedName() + " has used up all plays for today.  Exiting...");
-  WritePlayStatusTrace();
-  if (s.Money == 0) ShowBustedScreen();
+  WritePlayStatusTrace(PlayVerdict::NothingLeft);
+  return PlayVerdict::NothingLeft;
+}
+
+void TurnAway() {
+  if (Player.totalMoney == 0) ShowBustedScreen();
   ShowLimitScreen();
 }
 
@@ -68,7 +67,7 @@ void ShowLimitScreen() {
   session::ApplyColor(15, 0);
   door::io::ClearScreen();
   door::io::Beep();
-  session::PrintAt(1, 3, 15, 0, Centered("You can only play " + config.GamesPerDay + " Games per day"));
+  session::PrintAt(1, 3, 15, 0, Centered("You can only play " + config.GamesPerDayText + " Games per day"));
   session::PrintAt(1, 4, 15, 0,
                    Centered("and play " + support::LongToText(config.TotalExtraDays) + " extra days after the " +
                             support::LongToText(config.ExtraStartDay) + session::OrdinalSuffix(config.ExtraStartDay) +

@@ -20,7 +20,7 @@ std::string Dashes() { return support::RepeatChar(67, '-'); }
 // the block's head: a rule, its title and the player summary. The block is
 // whole in the file once it is closed.
 void OpenBlock(support::SharedText& log, const std::string& title) {
-  support::AssignShared(log, session::SessionState.LogFileName);
+  support::AssignShared(log, session::LogFileName());
   support::AppendShared(log);
   support::WriteLine(log, Dashes());
   support::WriteLine(log, title);
@@ -53,7 +53,7 @@ void WritePlayerSummary(support::SharedText& log) {
   support::WriteLine(log, slots);
 }
 
-void WritePlayStatusTrace() {
+void WritePlayStatusTrace(PlayVerdict verdict) {
   if (!session::GameConfig.DebugOn) return;
   const session::SessionStateRecord& s = session::SessionState;
   const session::GameConfigRecord& config = session::GameConfig;
@@ -63,8 +63,8 @@ void WritePlayStatusTrace() {
   support::WriteLine(log, "               Date : " + session::DateText());
   support::WriteLine(log, "      Ext Start Day : " + Number(config.ExtraStartDay));
   support::WriteLine(log, "      Total Ext Day : " + Number(config.TotalExtraDays));
-  support::WriteLine(log, "      No Play Today : " + session::BoolText(s.NoPlayToday));
-  support::WriteLine(log, "               Done : " + session::BoolText(s.Done));
+  support::WriteLine(log, "      No Play Today : " + session::BoolText(verdict != PlayVerdict::TodaysGames));
+  support::WriteLine(log, "               Done : " + session::BoolText(verdict == PlayVerdict::NothingLeft));
   CloseBlock(log);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "players/playerfile.h"
+#include "session/config.h"
 #include "session/state.h"
 #include "support/text.h"
 #include "support/textfile.h"
@@ -161,11 +162,11 @@ void CloseMonthScores() {
 }
 
 void LockStandings() {
-  if (session::SessionState.MultiNode) players::LockPlayerHeader();
+  if (session::GameConfig.MultiNode) players::LockPlayerHeader();
 }
 
 void UnlockStandings() {
-  if (session::SessionState.MultiNode) players::UnlockPlayerHeader();
+  if (session::GameConfig.MultiNode) players::UnlockPlayerHeader();
 }
 
 }  // namespace scores

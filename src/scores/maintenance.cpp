@@ -55,8 +55,8 @@ void MonthlyPass() {
   players::MonthlyPlayerReset();
   CloseMonthScores();
   SaveHighScores();
-  RewriteBulletin(session::GameConfig.AsciiBulletin, "ASCII");
-  RewriteBulletin(session::GameConfig.AnsiBulletin, "ANSI");
+  RewriteBulletin(session::GameConfig.AsciiBulletin, BulletinKind::Ascii);
+  RewriteBulletin(session::GameConfig.AnsiBulletin, BulletinKind::Ansi);
   CenteredAt(5, 14, "All Done With Monthly Maintenance!!!");
 }
 
@@ -71,7 +71,7 @@ void MonthlyPass() {
 // performs the whole pass again.
 void RunMaintenance() {
   if (!DailyDue() && !MonthlyDue()) return;
-  if (session::SessionState.MultiNode) {
+  if (session::GameConfig.MultiNode) {
     LockStandings();
     LoadHighScores();
   }
@@ -87,7 +87,7 @@ void ShowCloseScreen() {
   CenteredAt(5, 2, "Please wait... Writing High Score Bulletins");
   // The caller's record was saved after each day of play; only the bulletins
   // are brought up to date, unless an existing one was rewritten in this run.
-  if (!BulletinsWritten) RefreshScores("NOUSERUPDATE");
+  if (!BulletinsWritten) RefreshScores(Refresh::StandingsOnly);
   CenteredAt(7, 2, "You have " + std::to_string(door::DoorSession.TimeLimit) + " Minutes Left");
   CenteredAt(10, 11, "Returning you to " + door::DoorSession.BbsName);
   session::PlaceCursor(1, 13);

@@ -6,6 +6,8 @@
 
 namespace session {
 
+// The node's log: QORKENO.<node number>.
+std::string LogFileName();
 void LogLine(bool stamp, std::string_view text);
 std::string DateText();
 std::string TimeText();

@@ -39,7 +39,7 @@ int main() {
 
   session::SessionState.GameNumber = 3;
   session::SessionState.PlayDay = 22;
-  session::SessionState.Money = 1250;
+  players::Player.totalMoney = 1250;
   for (int n : {3, 12, 17, 30, 41, 55, 64, 78}) keno::GameRound.Picks.set(static_cast<std::size_t>(n));
   keno::RedrawGameScreen();
   Report("RedrawGameScreen (eight picks)", platform::TakeLineOutput().size());

@@ -52,11 +52,12 @@ void StartDay(int games) {
   door::io::OpenPort(1);
   session::GameConfig.AsciiBulletin = "BULLETIN.ASC";
   session::GameConfig.AnsiBulletin = "BULLETIN.ANS";
-  session::GameConfig.GamesPerDay = "10";
+  session::GameConfig.GamesPerDay = 10;
+  session::GameConfig.GamesPerDayText = "10";
   session::SessionState.TodayText = "03/07/94";
   session::SessionState.PlayDay = 7;
   session::SessionState.GameNumber = 1;
-  session::SessionState.Money = 2000;  // no money events in this band: only the game's own bytes
+  players::Player.totalMoney = 2000;  // no money events in this band: only the game's own bytes
   players::OpenPlayerFile();
   players::FindPlayer("JOHN", "SMITH");
   players::Player.days[7].gamesLeft = static_cast<std::uint8_t>(games);

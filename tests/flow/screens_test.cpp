@@ -69,8 +69,7 @@ std::string Item(const char* key, const char* text) {
 
 TEST_F(Screens, MainMenuLayoutAndChoice) {
   Answer({"x", "7", "h"});
-  MainMenu();
-  EXPECT_EQ(SessionState.MenuChoice, 'H');
+  EXPECT_EQ(MainMenu(), MenuItem::HighScores);
   EXPECT_EQ(Script().prompts, 3);
 
   // The logo again, 3 blanks before the letters, 42 wide.

@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "players/playerfile.h"
 #include "session/prompts.h"
 #include "session/session_fixture.h"
 #include "session/state.h"
@@ -360,7 +361,7 @@ TEST_F(BoardScreen, MoneyFieldIsRightAlignedInTwelveColumns) {
                         // too wide with commas: the whole amount without them
                         Case{2147483647, " $2147483647"}, Case{-5, "         $-5"}}) {
     SCOPED_TRACE(c.money);
-    session::SessionState.Money = c.money;
+    players::Player.totalMoney = c.money;
     ShowMoney();
     EXPECT_EQ(Cells(6, 50, 12), c.shown);
     for (int col = 50; col <= 61; ++col) EXPECT_EQ(platform::CellAt(col, 6).attr, 0x1F);
@@ -418,7 +419,7 @@ TEST_F(BoardScreen, RedrawShowsPicksPromptAndFieldsOverWhateverStoodThere) {
   GameRound.Drawn.set(5);
   session::SessionState.GameNumber = 4;
   session::SessionState.PlayDay = 22;
-  session::SessionState.Money = 1250;
+  players::Player.totalMoney = 1250;
   platform::TakeLineOutput();
 
   RedrawGameScreen();
@@ -460,7 +461,7 @@ TEST_F(BoardScreen, NothingReachesRowsTwentyFourAndTwentyFive) {
   Terminal term(25);
   session::SessionState.GameNumber = 99;
   session::SessionState.PlayDay = 31;
-  session::SessionState.Money = 2147483647;
+  players::Player.totalMoney = 2147483647;
   for (int n = 1; n <= 80; n += 3) GameRound.Picks.set(n);
   for (int n = 2; n <= 80; n += 4) GameRound.Drawn.set(n);
   DrawBoardScreen();

@@ -194,7 +194,7 @@ TEST_F(Maintenance, MultiNodeDecidesAgainUnderTheLock) {
   players::ClosePlayerFile();
   AddPlayer("EVE", 300, 10);  // played after the other node's monthly pass
   players::OpenPlayerFile();
-  session::SessionState.MultiNode = true;
+  session::GameConfig.MultiNode = true;
 
   LastRun("04/01/94", "04/01/94");  // what the other node has written
   HighScores.entries[1] = Entry("EVE TEST", "04/01/94", 1, 10, 300);
