@@ -10,6 +10,7 @@
 #include "keno/calendar.h"
 #include "keno/day.h"
 #include "keno/draw.h"
+#include "platform/color.h"
 #include "platform/entropy.h"
 #include "platform/program.h"
 #include "players/limits.h"
@@ -26,6 +27,8 @@
 #include "support/text.h"
 
 namespace flow {
+
+using platform::Color;
 
 namespace {
 
@@ -44,7 +47,7 @@ std::string TakeOverText(std::string_view formerHolder) {
   return name.empty() ? text : text + " (left by " + support::CapitalizeWords(name) + ")";
 }
 
-void BlankRow23() { session::PrintAt(1, 23, 15, 0, support::RepeatChar(79, ' ')); }
+void BlankRow23() { session::PrintAt(1, 23, Color::White, Color::Black, support::RepeatChar(79, ' ')); }
 
 }  // namespace
 
@@ -112,8 +115,8 @@ std::optional<players::PlayVerdict> MenuLoop() {
         session::ViewInstructions();
         break;
       case MenuItem::Quit:
-        if (session::AskYesNo("Quit Now?", 30, 21, 4, 15, 0)) {
-          session::PrintAt(30, 21, 15, 0, std::string(23, ' '));
+        if (session::AskYesNo("Quit Now?", 30, 21, Color::Red, Color::White, Color::Black)) {
+          session::PrintAt(30, 21, Color::White, Color::Black, std::string(23, ' '));
           return std::nullopt;
         }
         break;
@@ -143,7 +146,7 @@ void PlayLoop(players::PlayVerdict verdict) {
     const bool offer = session::TodayDay() > config.ExtraStartDay && s.DaysPlayed <= config.TotalExtraDays &&
                        players::Player.daysLeft > 0;
     if (!offer) return;
-    if (!session::AskYesNo(support::FitRight("Would You Like To Play Make Up Days?", 45, ' '), 2, 23, 2, 15, 0)) {
+    if (!session::AskYesNo(support::FitRight("Would You Like To Play Make Up Days?", 45, ' '), 2, 23, Color::Green, Color::White, Color::Black)) {
       BlankRow23();
       return;
     }
@@ -155,7 +158,7 @@ void PlayLoop(players::PlayVerdict verdict) {
 
 void CloseSession() {
   BlankRow23();
-  if (session::AskYesNo(support::FitRight("Would You Like To View The Scores?", 45, ' '), 2, 23, 5, 15, 0)) {
+  if (session::AskYesNo(support::FitRight("Would You Like To View The Scores?", 45, ' '), 2, 23, Color::Magenta, Color::White, Color::Black)) {
     scores::RefreshScores(scores::Refresh::StandingsOnly);
     session::ViewHighScores();
   }

@@ -5,11 +5,14 @@
 #include "door/io/output.h"
 #include "keno/board.h"
 #include "keno/draw.h"
+#include "platform/color.h"
 #include "players/playerfile.h"
 #include "session/prompts.h"
 #include "support/text.h"
 
 namespace keno {
+
+using platform::Color;
 
 namespace {
 
@@ -48,13 +51,13 @@ void RandomMoneyEvent() {
 }
 
 void ShowEventMessage(std::string_view first, std::string_view second) {
-  session::PrintAt(49, 9, 15, 1, support::FitCenter(first, 29, ' '));
-  session::PrintAt(49, 11, 15, 1, support::FitCenter(second, 29, ' '));
+  session::PrintAt(49, 9, Color::White, Color::Blue, support::FitCenter(first, 29, ' '));
+  session::PrintAt(49, 11, Color::White, Color::Blue, support::FitCenter(second, 29, ' '));
   door::io::Beep();
   // A key ends the pause early and is then thrown away by the selection.
   session::PauseOrKey(2000);
-  session::PrintAt(49, 9, 15, 1, std::string(29, ' '));
-  session::PrintAt(49, 11, 15, 1, std::string(29, ' '));
+  session::PrintAt(49, 9, Color::White, Color::Blue, std::string(29, ' '));
+  session::PrintAt(49, 11, Color::White, Color::Blue, std::string(29, ' '));
 }
 
 }  // namespace keno

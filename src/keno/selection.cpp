@@ -4,21 +4,25 @@
 #include "keno/draw.h"
 #include "keno/events.h"
 #include "keno/round.h"
+#include "platform/color.h"
 #include "session/prompts.h"
 #include "session/pager.h"
 
 namespace keno {
 
+using platform::Blinking;
+using platform::Color;
+
 namespace {
 
 // Cell colours of the selection.
-constexpr int kCursorFore = 15, kCursorBack = 7;  // white on light grey
-constexpr int kMarkedFore = 15, kMarkedBack = 11;  // just marked, cursor still on it
+constexpr Color kCursorFore = Color::White, kCursorBack = Color::LightGray;
+constexpr Color kMarkedFore = Color::White, kMarkedBack = Blinking(Color::Cyan);  // just marked, cursor still on it
 
 bool Picked(int n) { return GameRound.Picks[static_cast<std::size_t>(n)]; }
 
 // A number as it stands without the cursor: white when picked, light blue if not.
-void WriteWithoutCursor(int n) { WriteCell(n, Picked(n) ? 15 : 9, 0); }
+void WriteWithoutCursor(int n) { WriteCell(n, Picked(n) ? Color::White : Color::LightBlue, Color::Black); }
 
 void ShowCursor(int n) { WriteCell(n, kCursorFore, kCursorBack); }
 
@@ -54,8 +58,8 @@ char SelectionKey(door::io::Key key) {
 }  // namespace
 
 SelectionEnd SelectSpots() {
-  session::PrintAt(49, 9, 15, 1, "Please choose your spots");
-  session::PrintAt(49, 11, 15, 1, "using the 2,4,6,8 keys");
+  session::PrintAt(49, 9, Color::White, Color::Blue, "Please choose your spots");
+  session::PrintAt(49, 11, Color::White, Color::Blue, "using the 2,4,6,8 keys");
   int count = 0;
   int cursor = 1;
   ShowCursor(cursor);

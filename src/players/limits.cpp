@@ -4,6 +4,7 @@
 
 #include "door/io/output.h"
 #include "door/io/door_session.h"
+#include "platform/color.h"
 #include "platform/cp437.h"
 #include "platform/program.h"
 #include "players/playerfile.h"
@@ -15,6 +16,9 @@
 #include "support/text.h"
 
 namespace players {
+
+using platform::Blinking;
+using platform::Color;
 
 namespace {
 
@@ -64,35 +68,35 @@ void TurnAway() {
 
 void ShowLimitScreen() {
   const session::GameConfigRecord& config = session::GameConfig;
-  session::ApplyColor(15, 0);
+  session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::Beep();
-  session::PrintAt(1, 3, 15, 0, Centered("You can only play " + config.GamesPerDayText + " Games per day"));
-  session::PrintAt(1, 4, 15, 0,
+  session::PrintAt(1, 3, Color::White, Color::Black, Centered("You can only play " + config.GamesPerDayText + " Games per day"));
+  session::PrintAt(1, 4, Color::White, Color::Black,
                    Centered("and play " + support::LongToText(config.TotalExtraDays) + " extra days after the " +
                             support::LongToText(config.ExtraStartDay) + session::OrdinalSuffix(config.ExtraStartDay) +
                             " of the month"));
-  session::PrintAt(1, 5, 15, 0, Centered("Please try again tomorrow..."));
-  session::PrintAt(1, 7, 14, 0, Centered("Returning you to " + door::DoorSession.BbsName));
+  session::PrintAt(1, 5, Color::White, Color::Black, Centered("Please try again tomorrow..."));
+  session::PrintAt(1, 7, Color::Yellow, Color::Black, Centered("Returning you to " + door::DoorSession.BbsName));
   session::PlaceCursor(1, 13);
   session::PauseMs(1000);
   platform::EndProgram(2);
 }
 
 void ShowBustedScreen() {
-  session::ApplyColor(15, 0);
+  session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::Beep();
-  session::PrintAt(1, 2, 15, 0, Centered("Sorry, " + support::CapitalizeWords(door::DoorSession.FirstName) + "..."));
+  session::PrintAt(1, 2, Color::White, Color::Black, Centered("Sorry, " + support::CapitalizeWords(door::DoorSession.FirstName) + "..."));
   // White on background 12: a blinking red block.
   const std::string blank(56, ' ');
-  session::PrintAt(12, 4, 15, 12, blank);
-  session::PrintAt(12, 5, 15, 12, kBusted1);
-  session::PrintAt(12, 6, 15, 12, kBusted2);
-  session::PrintAt(12, 7, 15, 12, kBusted3);
-  session::PrintAt(12, 8, 15, 12, blank);
-  session::PrintAt(1, 10, 15, 0, Centered("Please try again tomorrow..."));
-  session::PrintAt(1, 12, 14, 0, Centered("Returning you to " + door::DoorSession.BbsName));
+  session::PrintAt(12, 4, Color::White, Blinking(Color::Red), blank);
+  session::PrintAt(12, 5, Color::White, Blinking(Color::Red), kBusted1);
+  session::PrintAt(12, 6, Color::White, Blinking(Color::Red), kBusted2);
+  session::PrintAt(12, 7, Color::White, Blinking(Color::Red), kBusted3);
+  session::PrintAt(12, 8, Color::White, Blinking(Color::Red), blank);
+  session::PrintAt(1, 10, Color::White, Color::Black, Centered("Please try again tomorrow..."));
+  session::PrintAt(1, 12, Color::Yellow, Color::Black, Centered("Returning you to " + door::DoorSession.BbsName));
   session::PlaceCursor(1, 13);
   session::PauseMs(2000);
   platform::EndProgram(2);

@@ -5,6 +5,7 @@
 #include "door/io/door_session.h"
 #include "door/io/keys.h"
 #include "door/io/output.h"
+#include "platform/color.h"
 #include "platform/files.h"
 #include "session/config.h"
 #include "session/log.h"
@@ -14,6 +15,8 @@
 
 namespace session {
 
+using platform::Color;
+
 namespace {
 
 std::string UserNameCapitalized() { return support::CapitalizeWords(door::DoorSession.UserName); }
@@ -22,7 +25,7 @@ std::string UserNameCapitalized() { return support::CapitalizeWords(door::DoorSe
 
 void ViewHighScores() {
   LogLine(true, "User " + UserNameCapitalized() + " viewed high scores");
-  door::io::SetColor(15, 0);
+  door::io::SetColor(Color::White, Color::Black);
   // The ANSI bulletin is preferred whatever the terminal: callers without
   // ANSI or RIPscrip were turned away at start-up.
   if (!GameConfig.AnsiBulletin.empty() && support::FileFound(GameConfig.AnsiBulletin))
@@ -35,7 +38,7 @@ void ViewHighScores() {
 
 void ViewInstructions() {
   LogLine(true, "User " + UserNameCapitalized() + " viewed instructions");
-  ApplyColor(15, 0);
+  ApplyColor(Color::White, Color::Black);
   ShowTextFile("QORKENO.HLP", 21);
   door::io::SendLine("");
   door::io::SendText(support::FitCenter(" Press a key to continue...", 79, ' '));

@@ -18,6 +18,9 @@
 
 namespace remote_test {
 
+using platform::Blinking;
+using platform::Color;
+
 // A caller at 2400 bit/s on COM1, with ANSI as given, the door started now.
 inline void StartRemoteSession(std::uint8_t ansiOn) {
   door::DoorSessionRecord& d = door::DoorSession;
@@ -50,24 +53,24 @@ inline Picture TakePicture() {
 inline Picture PaintCallerScreen() {
   using namespace door::io;
   ClearScreen();
-  SetColor(14, 1);
+  SetColor(Color::Yellow, Color::Blue);
   GotoXY(1, 1);
   SendText(" QOR Keno v1.0 ");
-  SetColor(7, 0);
+  SetColor(Color::LightGray, Color::Black);
   GotoXY(5, 3);
   SendText("╔═════════╗ Money: $1,250"_cp);
-  SetColor(12, 8);
+  SetColor(Color::LightRed, Blinking(Color::Black));
   GotoXY(10, 12);
   SendText("JACKPOT");
-  SetColor(10, 0);
+  SetColor(Color::LightGreen, Color::Black);
   for (int row = 14; row <= 22; ++row) {
     GotoXY(1, row);
     SendText(std::string(80, static_cast<char>('a' + row - 14)));
   }
-  SetColor(15, 4);
+  SetColor(Color::White, Color::Red);
   GotoXY(1, 23);
   SendText(std::string(78, '-'));
-  SetColor(11, 1);
+  SetColor(Color::LightCyan, Color::Blue);
   GotoXY(40, 7);
   platform::TakeLineOutput();
   return TakePicture();

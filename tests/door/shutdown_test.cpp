@@ -12,13 +12,15 @@
 namespace {
 
 using platform::Screen;
+using platform::Blinking;
+using platform::Color;
 
 void Session(int, char**) {
   platform::AddExitProc(door::io::DoorExit);
   platform::SetWindow(1, 1, 80, 23);
   testing_door::StartDoorNow();
   door::io::DrawStatusLine(true);
-  door::io::SetColor(14, 1);
+  door::io::SetColor(Color::Yellow, Color::Blue);
   door::io::SendText("still here");
   platform::EndProgram(0);
 }

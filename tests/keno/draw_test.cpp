@@ -21,6 +21,8 @@ using keno_test::Attr;
 using keno_test::Message;
 using session_test::Answer;
 using session_test::Script;
+using platform::Blinking;
+using platform::Color;
 
 class Draw : public keno_test::Game {
  protected:
@@ -150,7 +152,7 @@ TEST_F(Draw, ShowDrawColoursHitsAndOtherDrawnNumbers) {
   // Picks 1-8; the draw holds 3 and 5 and, among others, 80.
   for (int n = 1; n <= 8; ++n) {
     GameRound.Picks.set(n);
-    keno::WriteCell(n, 15, 0);
+    keno::WriteCell(n, Color::White, Color::Black);
   }
   for (int n : {3, 5, 80, 79, 78, 77, 76, 75, 74, 73, 60, 50, 40, 30, 20, 10, 11, 12, 13, 14}) GameRound.Drawn.set(n);
   ShowDraw();

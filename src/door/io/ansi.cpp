@@ -4,6 +4,7 @@
 // position outside the window is not applied.
 #include "door/io/ansi.h"
 
+#include "platform/color.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
 
@@ -44,21 +45,18 @@ void MoveBy(int dCol, int dRow) {
   platform::GotoWindowXY(platform::WindowX() + dCol, platform::WindowY() + dRow);
 }
 
-// PC colour bits of the ANSI colour codes 0-7 (red and blue swap places).
-constexpr std::uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 void SelectGraphicRendition(std::uint16_t n) {
   std::uint8_t& attr = platform::Screen.attr;
   if (n == 0)
-    attr = 7;
+    attr = platform::Attribute(platform::Color::LightGray, platform::Color::Black);
   else if (n == 1)
     attr |= 0x08;
   else if (n == 5)
     attr |= 0x80;
   else if (n >= 30 && n <= 37)
-    attr = static_cast<std::uint8_t>((attr & ~0x07) | kPcColour[n - 30]);
+    attr = static_cast<std::uint8_t>((attr & ~0x07) | platform::AnsiColorNumber(n - 30));
   else if (n >= 40 && n <= 47)
-    attr = static_cast<std::uint8_t>((attr & ~0x70) | (kPcColour[n - 40] << 4));
+    attr = static_cast<std::uint8_t>((attr & ~0x70) | (platform::AnsiColorNumber(n - 40) << 4));
   // Anything else (underline, reverse, 38/48 forms...) is not produced by the door.
 }
 

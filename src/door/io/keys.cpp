@@ -20,6 +20,7 @@
 #include "door/io/sysop.h"
 #include "door/io/door_session.h"
 #include "platform/clock.h"
+#include "platform/color.h"
 #include "platform/keyboard.h"
 #include "platform/keydecode.h"
 #include "platform/line.h"
@@ -28,6 +29,8 @@
 #include "platform/wait.h"
 
 namespace door::io {
+
+using platform::Color;
 
 namespace {
 
@@ -81,7 +84,7 @@ bool CarrierLost() { return !CarrierDetect(); }
 // Ends the call with a message on both screens; the line goes back to the BBS.
 [[noreturn]] void EndCall(std::string_view message, bool pause) {
   GotoXY(1, 23);
-  SetColor(14, 0);
+  SetColor(Color::Yellow, Color::Black);
   SendLine("");
   SendLine(message);
   if (pause) platform::Sleep(1000);

@@ -9,6 +9,7 @@
 
 #include "door/io/keys.h"
 #include "door/io/door_session.h"
+#include "platform/color.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
 
@@ -16,7 +17,7 @@ namespace door::io {
 
 namespace {
 
-constexpr std::uint8_t kStatusAttr = 0x70;
+constexpr std::uint8_t kStatusAttr = platform::Attribute(platform::Color::Black, platform::Color::LightGray);
 constexpr int kFirstRow = 24;
 constexpr int kLastRow = 25;
 

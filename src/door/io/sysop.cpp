@@ -16,6 +16,7 @@
 #include "door/io/statusline.h"
 #include "door/io/door_session.h"
 #include "platform/clock.h"
+#include "platform/color.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
@@ -25,6 +26,8 @@
 #include "platform/wait.h"
 
 namespace door::io {
+
+using platform::Color;
 
 namespace {
 
@@ -78,7 +81,7 @@ void SendByteText(std::uint8_t key) {
 // What a chat keeps from its start for the repaint at its end.
 struct ChatEntry {
   int col, row;    // local cursor
-  int fore, back;  // colours
+  Color fore, back;  // colours
   std::string screen;
 };
 
@@ -107,7 +110,7 @@ void RepaintAfterChat(const ChatEntry& entry) {
 // Split-screen chat: the sysop types in rows 1-10, the caller in rows 12-21.
 
 struct ChatHalf {
-  int colour;      // the side's text colour, on black
+  Color colour;    // the side's text colour, on black
   int top;         // its first row
   int end;         // the row below it: a new line reaching it scrolls the half
   int restart;     // the row typing goes on in after a scroll
@@ -122,7 +125,7 @@ void ScrollChatHalf(const ChatHalf& half) {
   GotoXY(1, half.top);
   for (int i = 0; i < 10; ++i) SendLine("\x1b[K");
   GotoXY(1, half.top);
-  SetColor(half.colour, 0);
+  SetColor(half.colour, Color::Black);
   // Each row of 80 characters wraps the cursor to the next.
   for (std::size_t at = 0; at < rows.size(); at += 2) SendByteText(static_cast<std::uint8_t>(rows[at]));
 }
@@ -182,14 +185,14 @@ void ChatHalfKey(ChatHalf& half, std::uint8_t key) {
 void TakeSide(const ChatHalf*& current, const ChatHalf& side) {
   if (current == &side) return;
   current = &side;
-  SetColor(side.colour, 0);
+  SetColor(side.colour, Color::Black);
   GotoXY(side.col, side.row);
 }
 
 // Ends the call as a key wait does when the caller's line is gone.
 [[noreturn]] void EndOnCarrierLoss() {
   GotoXY(1, 23);
-  SetColor(14, 0);
+  SetColor(Color::Yellow, Color::Black);
   SendLine("");
   SendLine("Loss of Carrier Detected!  Returning to BBS!");
   platform::EndProgram(0);
@@ -198,19 +201,19 @@ void TakeSide(const ChatHalf*& current, const ChatHalf& side) {
 void SplitScreenChat() {
   SendText("\f");
   GotoXY(1, 11);
-  SetColor(14, 0);
+  SetColor(Color::Yellow, Color::Black);
   for (int i = 0; i < 80; ++i) SendText("═"_cp);
   GotoXY(33, 11);
   SendText("[");
-  SetColor(10, 0);
+  SetColor(Color::LightGreen, Color::Black);
   SendText(" Chat Mode ");
-  SetColor(14, 0);
+  SetColor(Color::Yellow, Color::Black);
   SendText("]");
   GotoXY(1, 1);
-  SetColor(15, 0);
+  SetColor(Color::White, Color::Black);
 
-  ChatHalf sysop{.colour = 15, .top = 1, .end = 11, .restart = 5, .scrollFrom = 7};
-  ChatHalf caller{.colour = 11, .top = 12, .end = 22, .restart = 16, .scrollFrom = 18};
+  ChatHalf sysop{.colour = Color::White, .top = 1, .end = 11, .restart = 5, .scrollFrom = 7};
+  ChatHalf caller{.colour = Color::LightCyan, .top = 12, .end = 22, .restart = 16, .scrollFrom = 18};
   const ChatHalf* current = nullptr;
   long lastRefresh = platform::SecondsOfDay();
 
@@ -275,7 +278,7 @@ void LineChatKey(std::uint8_t key) {
 }
 
 void LineChat() {
-  SetColor(13, 0);
+  SetColor(Color::LightMagenta, Color::Black);
   SendLine("");
   SendLine("Chat mode entered..........");
   SendLine("");
@@ -285,7 +288,7 @@ void LineChat() {
     if (Remote() && CarrierLost()) platform::EndProgram(0);
     RefreshStatusWhenDue(lastRefresh);
     if (platform::LocalKeyPending()) {
-      SetColor(15, 0);
+      SetColor(Color::White, Color::Black);
       const std::uint8_t key = ReadLocalKey().ch;
       if (key == 0) continue;
       if (key == kEscape) break;
@@ -293,7 +296,7 @@ void LineChat() {
     } else if (Remote() && CallerKeyWaiting()) {
       const Key key = ReadCallerKey();
       if (key.cursor != CursorKey::None) continue;
-      SetColor(11, 0);
+      SetColor(Color::LightCyan, Color::Black);
       LineChatKey(key.ch);
     } else {
       WaitForChatInput();
@@ -301,7 +304,7 @@ void LineChat() {
   }
 
   Sysop.inChat = false;
-  SetColor(13, 0);
+  SetColor(Color::LightMagenta, Color::Black);
   SendLine("");
   SendLine("Chat mode ended..........");
   platform::Sleep(1000);

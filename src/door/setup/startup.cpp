@@ -9,6 +9,7 @@
 #include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "platform/clock.h"
+#include "platform/color.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/cp437.h"
@@ -19,6 +20,8 @@
 #include "support/textfile.h"
 
 namespace door {
+
+using platform::Color;
 
 namespace {
 
@@ -132,7 +135,7 @@ constexpr char kHelpText[] =
 void PrepareLocalScreen() {
   platform::OpenSysopTerminal(!platform::LineIsStdio());
   platform::SetWindow(1, 1, platform::kScreenCols, platform::kScreenRows);
-  platform::Screen.attr = 7;
+  platform::Screen.attr = platform::Attribute(Color::LightGray, Color::Black);
   platform::ClearWindow();
   platform::SetWindow(1, 1, platform::kScreenCols, 23);  // rows 24-25 are the status line's
   io::DrawStatusLine(true);
