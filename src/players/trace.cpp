@@ -27,11 +27,6 @@ void OpenBlock(support::SharedText& log, const std::string& title) {
   WritePlayerSummary(log);
 }
 
-void CloseBlock(support::SharedText& log) {
-  support::FlushShared(log);
-  support::CloseShared(log);
-}
-
 }  // namespace
 
 void WritePlayerSummary(support::SharedText& log) {
@@ -65,7 +60,7 @@ void WritePlayStatusTrace(PlayVerdict verdict) {
   support::WriteLine(log, "      Total Ext Day : " + Number(config.TotalExtraDays));
   support::WriteLine(log, "      No Play Today : " + session::BoolText(verdict != PlayVerdict::TodaysGames));
   support::WriteLine(log, "               Done : " + session::BoolText(verdict == PlayVerdict::NothingLeft));
-  CloseBlock(log);
+  support::CloseShared(log);
 }
 
 void WriteSaveTrace() {
@@ -79,7 +74,7 @@ void WriteSaveTrace() {
   support::WriteLine(log, "Total Days Played : " + Number(s.DaysPlayed));
   support::WriteLine(log, "    Ext Start Day : " + Number(config.ExtraStartDay));
   support::WriteLine(log, "    Total Ext Day : " + Number(config.TotalExtraDays));
-  CloseBlock(log);
+  support::CloseShared(log);
 }
 
 }  // namespace players

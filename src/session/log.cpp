@@ -27,7 +27,6 @@ void LogLine(bool stamp, std::string_view text) {
     support::WriteLine(log, DateText() + " " + TimeText() + " " + std::string(text));
   else
     support::WriteLine(log, text);
-  support::FlushShared(log);
   support::CloseShared(log);
 }
 

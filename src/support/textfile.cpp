@@ -195,8 +195,6 @@ void WriteLine(SharedText& f, std::string_view text) {
   WriteText(f, "\r\n");
 }
 
-void FlushShared(SharedText&) {}
-
 void CloseShared(SharedText& f) {
   if (f.mode == Mode::Closed) {
     if (!Held(f)) Fail(f, platform::dos::FileNotOpen);

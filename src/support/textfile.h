@@ -57,7 +57,6 @@ std::int32_t ReadNumber(SharedText& f);
 void SkipLine(SharedText& f);
 void WriteText(SharedText& f, std::string_view text);
 void WriteLine(SharedText& f, std::string_view text);  // text + CR LF
-void FlushShared(SharedText& f);                       // does nothing, as DOS did
 void CloseShared(SharedText& f);
 
 }  // namespace support

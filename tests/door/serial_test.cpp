@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "door/io/chat.h"
 #include "door/io/keys.h"
 #include "door/io/output.h"
 #include "door/io/sysop.h"

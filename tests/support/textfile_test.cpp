@@ -155,7 +155,6 @@ TEST_F(TextFiles, WritesInBlocksOf128Bytes) {
   std::vector<long> sizes;
   for (int i = 0; i < 300; ++i) {
     WriteText(f, std::string(1, static_cast<char>('a' + i % 26)));
-    FlushShared(f);
     if (sizes.empty() || sizes.back() != SizeOf("KENOASC.BLT")) sizes.push_back(SizeOf("KENOASC.BLT"));
   }
   CloseShared(f);

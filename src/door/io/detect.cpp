@@ -52,8 +52,6 @@ constexpr std::uint8_t kEsc = 27;
 constexpr std::string_view kAnsiQuery = "\x1b[6n\b \b\b \b\b \b\b \b";
 constexpr std::string_view kRipQuery = "\x1b[!\b \b\b \b\b \b";
 
-bool Local() { return DoorSession.BaudRate == 0; }
-
 // The answers read so far, and where the reading stands.
 struct Answers {
   enum class At : std::uint8_t {
@@ -173,17 +171,17 @@ TerminalAnswers Ask(bool rip, bool ansi) {
 }  // namespace
 
 TerminalAnswers DetectTerminal() {
-  if (Local()) return TerminalAnswers{false, true};
+  if (!CallerIsRemote()) return TerminalAnswers{false, true};
   return Ask(true, true);
 }
 
 bool DetectAnsi() {
-  if (Local()) return true;
+  if (!CallerIsRemote()) return true;
   return Ask(false, true).ansi;
 }
 
 bool DetectRip() {
-  if (Local()) return false;
+  if (!CallerIsRemote()) return false;
   return Ask(true, false).rip;
 }
 

@@ -10,4 +10,6 @@ namespace {
 const bool registered = platform::OnReset([] { DoorSession = DoorSessionRecord{}; });
 }
 
+bool CallerIsRemote() { return DoorSession.BaudRate != 0; }
+
 }  // namespace door

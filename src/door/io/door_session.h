@@ -42,4 +42,8 @@ struct DoorSessionRecord {
 
 extern DoorSessionRecord DoorSession;
 
+// The caller is on a line (a remote session): the drop file gave a rate. At
+// a rate of 0 the caller sits at the sysop's keyboard and screen.
+bool CallerIsRemote();
+
 }  // namespace door

@@ -14,13 +14,12 @@ using platform::Color;
 
 namespace {
 
-bool Remote() { return DoorSession.BaudRate != 0; }
 
 }  // namespace
 
 void SendText(std::string_view text) {
   ShowLocal(text);
-  if (Remote()) SendRemote(text);
+  if (CallerIsRemote()) SendRemote(text);
 }
 
 void SendLine(std::string_view text) {
@@ -30,12 +29,12 @@ void SendLine(std::string_view text) {
   const std::uint8_t attr = platform::Screen.attr;
   SetColor(Color::LightGray, Color::Black);
   ShowLocal("\r\n");
-  if (Remote()) SendRemote("\r\n");
+  if (CallerIsRemote()) SendRemote("\r\n");
   SetColor(platform::ForegroundOf(attr), platform::BackgroundOf(attr));
 }
 
 void Beep() {
-  if (Remote())
+  if (CallerIsRemote())
     SendByte(7);
   else
     ShowLocal("\a");
@@ -44,7 +43,7 @@ void Beep() {
 void SetColor(Color fore, Color back) {
   if (DoorSession.AnsiOn == 0) return;
   SetLocalColor(fore, back);
-  if (Remote()) SendRemote(AnsiColorSequence(platform::Attribute(fore, back)));
+  if (CallerIsRemote()) SendRemote(AnsiColorSequence(platform::Attribute(fore, back)));
 }
 
 Color GetForeground() { return platform::ForegroundOf(platform::Screen.attr); }

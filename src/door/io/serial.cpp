@@ -164,9 +164,6 @@ void SetLineFormat(int dataBits, int parity, int stopBits) {
   platform::LineSetFormat(dataBits, parity, stopBits);
 }
 
-// A terminal device has no FIFO to program.
-void SetFifo(int) {}
-
 bool ByteWaiting() {
   RefillRing();
   return Serial.readIndex != Serial.writeIndex;

@@ -17,7 +17,6 @@ void ClosePort();
 void SetLineParams(std::int32_t rate, int dataBits, int parity, int stopBits);
 void SetBaudRate(std::int32_t rate);
 void SetLineFormat(int dataBits, int parity, int stopBits);
-void SetFifo(int level);
 bool ByteWaiting();
 std::uint8_t ReceiveByte();
 // The bytes the caller has sent that wait to be taken: those in the ring and

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "door/io/output.h"
-#include "door/io/sysop.h"
+#include "door/io/snapshot.h"
 #include "platform/color.h"
 #include "platform/command.h"
 #include "platform/screen.h"
@@ -21,11 +21,7 @@ void DropToDos() {
   // The shell runs on the sysop's terminal; without one there is nowhere to run it.
   if (!platform::HasSysopTerminal()) return;
 
-  const int col = platform::WindowX();
-  const int row = platform::WindowY();
-  const Color fore = GetForeground();
-  const Color back = GetBackground();
-  const std::string copy = SaveScreenRect(1, 1, 80, 25);
+  const ScreenSnapshot before = TakeSnapshot();
 
   SetColor(Color::Yellow, Color::Black);
   SendLine("");
@@ -42,14 +38,8 @@ void DropToDos() {
 
   platform::ChangeDirectory(directory);
 
-  RestoreScreenRect(1, 1, 80, 25, copy);
-  platform::GotoWindowXY(col, row);
-  SetColor(fore, back);
-  ClearScreen();
-  ResendScreen(copy);
-  SetColor(fore, back);
-  SendText(" \b");
-  GotoXY(col, row);
+  RestoreLocalScreen(before);
+  Repaint(before);
 }
 
 }  // namespace door::io

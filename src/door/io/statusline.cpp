@@ -54,7 +54,7 @@ void DrawCallerData() {
   Put(66, 24, "Time On  : " + Right3(MinutesOn()));
   Put(2, 25, "Security Level: " + std::to_string(s.SecurityLevel));
   Put(33, 25, "[HOME] For Help");
-  const std::string line = s.BaudRate != 0 ? '(' + std::to_string(s.BaudRate) + ')' : "(LOCAL)";
+  const std::string line = CallerIsRemote() ? '(' + std::to_string(s.BaudRate) + ')' : "(LOCAL)";
   Put(CentredAt(55, line), 25, line);
   Put(66, 25, "Time Left :" + Right3(MinutesLeft()));
 }

@@ -201,7 +201,6 @@ void OpenCallerLine() {
 
 void DoorStartup() {
   AnswerVersionOrHelp();
-  io::DetectMultitasker();
   platform::AddExitProc(io::DoorExit);
   platform::InstallSignalHandlers();
   ReadDoorConfig();
