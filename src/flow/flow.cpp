@@ -42,7 +42,7 @@ std::string TakeOverText(std::string_view formerHolder) {
   std::string name(formerHolder);
   for (char& c : name)
     if (static_cast<unsigned char>(c) < ' ') c = ' ';
-  name = support::TrimChar('B', ' ', name);
+  name = support::TrimChar(support::Trim::Both, ' ', name);
   const std::string text = "Stale lock QORKENO.USE taken over";
   return name.empty() ? text : text + " (left by " + support::CapitalizeWords(name) + ")";
 }

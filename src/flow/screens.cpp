@@ -53,7 +53,7 @@ void TitleScreen() {
   }
   session::PrintAt(13, 16, Color::LightCyan, Color::Black, S("▐"_cp) + Repeat("─"_cp, 54) + S("▌"_cp));
   session::PrintAt(13, 18, Color::LightCyan, Color::Black, S("▐"_cp) + Repeat("▄"_cp, 54) + S("▌"_cp));
-  session::PrintAt(13, 20, Color::LightBlue, Color::Black, support::FitCenter(support::TrimChar('B', ' ', session::GameConfig.DonatedBy), 56, ' '));
+  session::PrintAt(13, 20, Color::LightBlue, Color::Black, support::FitCenter(support::TrimChar(support::Trim::Both, ' ', session::GameConfig.DonatedBy), 56, ' '));
   session::PrintAt(14, 22, Color::LightCyan, Color::Black, Repeat("▀"_cp, 54));
   session::PrintAt(14, 11, Color::LightGreen, Color::Black, support::FitCenter(session::kTitle, 54, ' '));
   session::PrintAt(22, 17, Color::White, Color::Black, "Copyright (C) 1994 QOR Software");

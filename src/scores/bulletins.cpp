@@ -171,7 +171,7 @@ ScoreEntry CallerEntry(std::string name) {
   return ScoreEntry{std::move(name), p.lastDateOn, p.daysPlayed, p.totalGames, p.totalMoney};
 }
 
-std::string TrimmedUpper(std::string_view name) { return support::TrimChar('B', ' ', support::UpperCased(name)); }
+std::string TrimmedUpper(std::string_view name) { return support::TrimChar(support::Trim::Both, ' ', support::UpperCased(name)); }
 
 void RefreshBulletin(const std::string& path, BulletinKind kind) {
   if (support::FileFound(path))
@@ -272,7 +272,7 @@ void RankCaller() {
   for (int i = 1; i <= 10; ++i) work[i] = HighScores.entries[i];
 
   const std::string name = support::Bounded(support::UpperCased(door::DoorSession.UserName), 30);
-  const std::string key = support::TrimChar('B', ' ', name);
+  const std::string key = support::TrimChar(support::Trim::Both, ' ', name);
   bool found = false;
   for (int i = 1; i <= 10 && !found; ++i) {
     if (TrimmedUpper(work[i].name) == key) {

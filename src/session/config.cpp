@@ -83,7 +83,7 @@ void ReadGameConfig() {
     GameConfig.LogOn = support::UpperCased(support::TakeWords(1, 1, logLine)) == "YES";
     GameConfig.DebugOn = support::UpperCased(support::TakeWords(2, 1, logLine)) == "DEBUG";
   } else {
-    GameConfig.LogOn = support::UpperCased(support::TrimChar('B', ' ', logLine)) == "YES";
+    GameConfig.LogOn = support::UpperCased(support::TrimChar(support::Trim::Both, ' ', logLine)) == "YES";
   }
 
   GameConfig.DonatedBy = support::ReadLineText(file);

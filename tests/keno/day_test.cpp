@@ -28,7 +28,7 @@ using keno_test::Message;
 using session_test::Cells;
 using session_test::Script;
 
-std::string Trimmed(const std::string& s) { return support::TrimChar('B', ' ', s); }
+std::string Trimmed(const std::string& s) { return support::TrimChar(support::Trim::Both, ' ', s); }
 
 // What the player saw of each game.
 struct GameSeen {

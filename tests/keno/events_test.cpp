@@ -24,7 +24,7 @@ using session_test::Script;
 
 class Events : public keno_test::Game {};
 
-std::string Trimmed(const std::string& s) { return support::TrimChar('B', ' ', s); }
+std::string Trimmed(const std::string& s) { return support::TrimChar(support::Trim::Both, ' ', s); }
 
 // Calls RandomMoneyEvent `calls` times with the money reset to `money` before
 // each, and counts the events by their first line and money change.
