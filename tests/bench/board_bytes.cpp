@@ -11,6 +11,7 @@
 #include "keno/round.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/testing.h"
 #include "session/state.h"
 

@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/testing.h"
 #include "players/playerfile.h"
 #include "session/config.h"

@@ -18,6 +18,7 @@
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/testing.h"
 #include "remote_session.h"
 

@@ -16,6 +16,7 @@
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "testing/door_start.h"
 #include "testing/program_end.h"
 

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "testing/door_start.h"
 
 namespace remote_test {

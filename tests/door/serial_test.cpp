@@ -26,6 +26,7 @@
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/telnet.h"
 #include "platform/testing.h"
 #include "testing/caller_pty.h"

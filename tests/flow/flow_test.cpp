@@ -10,6 +10,7 @@
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "players/playerfile.h"
 #include "scores/highscores.h"
 #include "session/config.h"

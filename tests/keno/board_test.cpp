@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "players/playerfile.h"
 #include "session/prompts.h"
 #include "session/session_fixture.h"

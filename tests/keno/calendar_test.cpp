@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "players/playerfile.h"
 #include "scores/bulletins.h"
 #include "session/config.h"
