@@ -32,9 +32,6 @@ using platform::Color;
 
 namespace {
 
-// The caller's name as every "User ..." log line writes it.
-std::string LoggedName() { return support::CapitalizeWords(door::DoorSession.UserName); }
-
 // The log's note that this run took over a lock file left behind, naming the
 // caller it was left by (a name from a broken file may hold any byte: those
 // that would break the log's line become blanks).
@@ -97,7 +94,7 @@ void StartSession() {
   TitleScreen();
   session::LogLine(false, support::RepeatChar(63, '-'));
   if (lock.takenOver) session::LogLine(true, TakeOverText(lock.formerHolder));
-  session::LogLine(true, "User " + LoggedName() + " entered QOR Keno");
+  session::LogLine(true, "User " + session::LoggedName() + " entered QOR Keno");
 }
 
 std::optional<players::PlayVerdict> MenuLoop() {
@@ -132,7 +129,7 @@ void PlayLoop(players::PlayVerdict verdict) {
   for (;;) {
     if (playDay) {
       keno::DrawBoardScreen();
-      session::LogLine(true, "User " + LoggedName() + " played Games for day " + std::to_string(s.PlayDay));
+      session::LogLine(true, "User " + session::LoggedName() + " played Games for day " + std::to_string(s.PlayDay));
       // However the day ended (its games played, or quit), the make-up offer follows.
       keno::PlayDayGames();
       scores::RefreshScores(scores::Refresh::RecordDayOfPlay);
@@ -163,7 +160,7 @@ void CloseSession() {
     session::ViewHighScores();
   }
   scores::ShowCloseScreen();
-  session::LogLine(true, "User " + LoggedName() + " exited QOR Keno normally");
+  session::LogLine(true, "User " + session::LoggedName() + " exited QOR Keno normally");
   if (session::SessionState.RipDetected) {
     door::io::ClearScreen();
     door::io::SendLine(kRipEnd);

@@ -102,8 +102,7 @@ bool ChooseMakeUpDay() {
   const int days = DaysInMonth(today.month, today.year);
   const int first = support::WeekDay(today.year, today.month, 1);
 
-  session::LogLine(true,
-                   "User " + support::CapitalizeWords(door::DoorSession.UserName) + " displayed make up days calendar");
+  session::LogLine(true, "User " + session::LoggedName() + " displayed make up days calendar");
   session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   DrawCalendar(today.month, today.year, first, days);

@@ -10,6 +10,7 @@
 #include "players/playerfile.h"
 #include "players/trace.h"
 #include "session/config.h"
+#include "session/exits.h"
 #include "session/log.h"
 #include "session/prompts.h"
 #include "session/state.h"
@@ -21,10 +22,6 @@ using platform::Blinking;
 using platform::Color;
 
 namespace {
-
-std::string Centered(std::string_view text) { return support::FitCenter(text, 79, ' '); }
-
-std::string LoggedName() { return support::CapitalizeWords(door::DoorSession.UserName); }
 
 // The games still allowed on the day being played; a day outside the month
 // has none.
@@ -51,12 +48,12 @@ PlayVerdict CheckPlayLimits() {
   // Today's games are used up, but make-up days may still be played.
   if (Player.lastDateOn == s.TodayText && Player.daysLeft > 0 && session::TodayDay() > config.ExtraStartDay &&
       money > 0) {
-    session::LogLine(true, "User " + LoggedName() + " has used up all plays for today");
+    session::LogLine(true, "User " + session::LoggedName() + " has used up all plays for today");
     WritePlayStatusTrace(PlayVerdict::MakeUpDaysOnly);
     return PlayVerdict::MakeUpDaysOnly;
   }
   // Nothing left for today.
-  session::LogLine(true, "User " + LoggedName() + " has used up all plays for today.  Exiting...");
+  session::LogLine(true, "User " + session::LoggedName() + " has used up all plays for today.  Exiting...");
   WritePlayStatusTrace(PlayVerdict::NothingLeft);
   return PlayVerdict::NothingLeft;
 }
@@ -71,13 +68,13 @@ void ShowLimitScreen() {
   session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::Beep();
-  session::PrintAt(1, 3, Color::White, Color::Black, Centered("You can only play " + config.GamesPerDayText + " Games per day"));
+  session::PrintAt(1, 3, Color::White, Color::Black, session::Centered("You can only play " + config.GamesPerDayText + " Games per day"));
   session::PrintAt(1, 4, Color::White, Color::Black,
-                   Centered("and play " + support::LongToText(config.TotalExtraDays) + " extra days after the " +
+                   session::Centered("and play " + support::LongToText(config.TotalExtraDays) + " extra days after the " +
                             support::LongToText(config.ExtraStartDay) + session::OrdinalSuffix(config.ExtraStartDay) +
                             " of the month"));
-  session::PrintAt(1, 5, Color::White, Color::Black, Centered("Please try again tomorrow..."));
-  session::PrintAt(1, 7, Color::Yellow, Color::Black, Centered("Returning you to " + door::DoorSession.BbsName));
+  session::PrintAt(1, 5, Color::White, Color::Black, session::Centered("Please try again tomorrow..."));
+  session::PrintAt(1, 7, Color::Yellow, Color::Black, session::Centered(session::ReturningText()));
   session::PlaceCursor(1, 13);
   session::PauseMs(1000);
   platform::EndProgram(2);
@@ -87,7 +84,7 @@ void ShowBustedScreen() {
   session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::Beep();
-  session::PrintAt(1, 2, Color::White, Color::Black, Centered("Sorry, " + support::CapitalizeWords(door::DoorSession.FirstName) + "..."));
+  session::PrintAt(1, 2, Color::White, Color::Black, session::Centered("Sorry, " + support::CapitalizeWords(door::DoorSession.FirstName) + "..."));
   // White on background 12: a blinking red block.
   const std::string blank(56, ' ');
   session::PrintAt(12, 4, Color::White, Blinking(Color::Red), blank);
@@ -95,8 +92,8 @@ void ShowBustedScreen() {
   session::PrintAt(12, 6, Color::White, Blinking(Color::Red), kBusted2);
   session::PrintAt(12, 7, Color::White, Blinking(Color::Red), kBusted3);
   session::PrintAt(12, 8, Color::White, Blinking(Color::Red), blank);
-  session::PrintAt(1, 10, Color::White, Color::Black, Centered("Please try again tomorrow..."));
-  session::PrintAt(1, 12, Color::Yellow, Color::Black, Centered("Returning you to " + door::DoorSession.BbsName));
+  session::PrintAt(1, 10, Color::White, Color::Black, session::Centered("Please try again tomorrow..."));
+  session::PrintAt(1, 12, Color::Yellow, Color::Black, session::Centered(session::ReturningText()));
   session::PlaceCursor(1, 13);
   session::PauseMs(2000);
   platform::EndProgram(2);

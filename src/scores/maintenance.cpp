@@ -9,6 +9,7 @@
 #include "scores/bulletins.h"
 #include "scores/highscores.h"
 #include "session/config.h"
+#include "session/exits.h"
 #include "session/prompts.h"
 #include "session/state.h"
 #include "support/text.h"
@@ -20,7 +21,7 @@ using platform::Color;
 namespace {
 
 void CenteredAt(int row, Color fore, std::string_view text) {
-  session::PrintAt(1, row, fore, Color::Black, support::FitCenter(text, 79, ' '));
+  session::PrintAt(1, row, fore, Color::Black, session::Centered(text));
 }
 
 // Characters pos..pos+len-1 (from 1) of a text, as far as it reaches.
@@ -92,7 +93,7 @@ void ShowCloseScreen() {
   // are brought up to date, unless an existing one was rewritten in this run.
   if (!BulletinsWritten) RefreshScores(Refresh::StandingsOnly);
   CenteredAt(7, Color::Green, "You have " + std::to_string(door::DoorSession.TimeLimit) + " Minutes Left");
-  CenteredAt(10, Color::LightCyan, "Returning you to " + door::DoorSession.BbsName);
+  CenteredAt(10, Color::LightCyan, session::ReturningText());
   session::PlaceCursor(1, 13);
 }
 

@@ -96,8 +96,6 @@ std::string_view ErrorCategory(int number) {
   return "";
 }
 
-std::string Centered(std::string_view text) { return support::FitCenter(text, 79, ' '); }
-
 // The refusal screen when another caller holds the lock; never returns.
 [[noreturn]] void RefuseLocked(std::string_view holder) {
   ApplyColor(Color::White, Color::Black);
@@ -106,7 +104,7 @@ std::string Centered(std::string_view text) { return support::FitCenter(text, 79
   PrintAt(1, 3, Color::White, Color::Black, Centered("Only one person can play QOR Keno at a time."));
   PrintAt(1, 4, Color::White, Color::Black, Centered(support::CapitalizeWords(holder) + " is currently playing the game."));
   PrintAt(1, 5, Color::White, Color::Black, Centered("Please try again later.  Thank you for your patience."));
-  PrintAt(1, 8, Color::Yellow, Color::Black, Centered("Returning you to " + door::DoorSession.BbsName));
+  PrintAt(1, 8, Color::Yellow, Color::Black, Centered(ReturningText()));
   PauseMs(1500);
   PlaceCursor(1, 13);
   platform::EndProgram(1);
@@ -159,7 +157,7 @@ void RefuseNoAnsi() {
   PrintAt(1, 4, Color::White, Color::Black, Centered("QOR Keno needs ANSI control in order to work."));
   PrintAt(1, 5, Color::White, Color::Black, Centered("If you have questions about this, please leave a message"));
   PrintAt(1, 6, Color::White, Color::Black, Centered("for the sysop, " + door::DoorSession.SysopName));
-  PrintAt(1, 9, Color::Yellow, Color::Black, Centered("Returning you to " + door::DoorSession.BbsName));
+  PrintAt(1, 9, Color::Yellow, Color::Black, Centered(ReturningText()));
   PlaceCursor(1, 13);
   PauseMs(1500);
   platform::EndProgram(2);
@@ -185,10 +183,12 @@ void FatalError(std::string_view message) {
   platform::EndProgram(2);
 }
 
+std::string ReturningText() { return "Returning you to " + door::DoorSession.BbsName; }
+
 void ReturningMessage() {
   ApplyColor(Color::LightCyan, Color::Black);
   PlaceCursor(1, 16);
-  door::io::SendLine(Centered("Returning you to " + door::DoorSession.BbsName));
+  door::io::SendLine(Centered(ReturningText()));
   PlaceCursor(1, 17);
 }
 

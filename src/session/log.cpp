@@ -16,6 +16,8 @@ std::string TwoDigits(int n, char fill) { return support::FitRight(std::to_strin
 
 std::string LogFileName() { return "QORKENO." + std::to_string(door::DoorSession.NodeNumber); }
 
+std::string LoggedName() { return support::CapitalizeWords(door::DoorSession.UserName); }
+
 void LogLine(bool stamp, std::string_view text) {
   if (!GameConfig.LogOn) return;
   // Opened and closed for every line, so the log is whole up to its last line

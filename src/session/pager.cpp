@@ -17,14 +17,8 @@ namespace session {
 
 using platform::Color;
 
-namespace {
-
-std::string UserNameCapitalized() { return support::CapitalizeWords(door::DoorSession.UserName); }
-
-}  // namespace
-
 void ViewHighScores() {
-  LogLine(true, "User " + UserNameCapitalized() + " viewed high scores");
+  LogLine(true, "User " + LoggedName() + " viewed high scores");
   door::io::SetColor(Color::White, Color::Black);
   // The ANSI bulletin is preferred whatever the terminal: callers without
   // ANSI or RIPscrip were turned away at start-up.
@@ -37,7 +31,7 @@ void ViewHighScores() {
 }
 
 void ViewInstructions() {
-  LogLine(true, "User " + UserNameCapitalized() + " viewed instructions");
+  LogLine(true, "User " + LoggedName() + " viewed instructions");
   ApplyColor(Color::White, Color::Black);
   ShowTextFile("QORKENO.HLP", 21);
   door::io::SendLine("");

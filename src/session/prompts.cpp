@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "session/state.h"
+#include "support/text.h"
 
 namespace session {
 
@@ -130,6 +131,8 @@ void PauseOrKey(int ms) {
     platform::WaitForInput(static_cast<int>(left));
   }
 }
+
+std::string Centered(std::string_view text) { return support::FitCenter(text, 79, ' '); }
 
 std::string CommaNumber(std::int32_t n) {
   const bool negative = n < 0;

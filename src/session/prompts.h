@@ -20,6 +20,8 @@ bool AskYesNo(std::string_view prompt, int col, int row, platform::Color textCol
 char AskMore();
 void PauseMs(unsigned ms);
 void PauseOrKey(int ms);
+// A text centred on the 79 columns of a screen line.
+std::string Centered(std::string_view text);
 std::string CommaNumber(std::int32_t n);
 std::string OrdinalSuffix(int day);
 
