@@ -39,9 +39,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "e2e/remote_caller.h"
 #include "e2e/session_steps.h"
-#include "e2e/socket_caller.h"
 
 namespace e2e {
 namespace {
@@ -181,9 +179,9 @@ std::string Picture(const Screen& s) {
   return out + "  cursor at column " + std::to_string(s.cursorCol) + " of row " + std::to_string(s.cursorRow);
 }
 
-void Watch(Door&, SysopView&) {}
-void Watch(PtyProcess& sysop, SysopView& view) {
-  const Screen s = sysop.screen();
+void Watch(Door& door, SysopView& view) {
+  if (door.masterFd() < 0) return;  // no sysop's terminal
+  const Screen s = door.screen();
   view.fingerprints += "step " + std::to_string(view.pictures.size() + 1) + ": " + Fingerprint(s) + "\n";
   view.pictures.push_back(Picture(s));
 }
@@ -229,8 +227,7 @@ bool EventShown(const Screen& s) {
 
 // Waits until the door waits for a key (blocked in its wait with all its
 // output read) and no money event is showing.
-template <class DoorT, class CallerT>
-bool WaitForKeyWait(DoorT& door, CallerT& caller) {
+bool WaitForKeyWait(Door& door, Caller& caller) {
   for (int round = 0; round < 10; ++round) {
     const auto pump = [&] {
       door.Poll();
@@ -245,9 +242,7 @@ bool WaitForKeyWait(DoorT& door, CallerT& caller) {
 
 // Plays the run's steps, noting what the sysop sees at each; stops with a
 // failure when the door does not come where a step expects it.
-template <class DoorT, class CallerT>
-void PlaySteps(DoorT& door, CallerT& caller, const GoldenRun& run, const std::string& (CallerT::*sent)() const,
-               SysopView& sysop) {
+void PlaySteps(Door& door, Caller& caller, const GoldenRun& run, SysopView& sysop) {
   for (std::size_t i = 0; i < run.steps.size(); ++i) {
     const Step& step = run.steps[i];
     const std::string where = run.name + " step " + std::to_string(i + 1) + " (" + step.await + ")";
@@ -256,9 +251,9 @@ void PlaySteps(DoorT& door, CallerT& caller, const GoldenRun& run, const std::st
     }
     ASSERT_TRUE(WaitForKeyWait(door, caller)) << where << "\n" << caller.screen().Text();
     Watch(door, sysop);
-    const std::size_t before = (caller.*sent)().size();
-    TypeKey(door, caller, step.keys);
-    ASSERT_TRUE(WaitUntil(door, caller, [&] { return (caller.*sent)().size() > before; }))
+    const std::size_t before = caller.wire().size();
+    caller.Type(step.keys, &door);
+    ASSERT_TRUE(WaitUntil(door, caller, [&] { return caller.wire().size() > before; }))
         << where << ": nothing came after the keys\n"
         << caller.screen().Text();
   }
@@ -325,33 +320,16 @@ TEST_P(Golden, SessionsSendAndWriteTheRecordedBytes) {
   if (HasFailure()) return;
   const bool pty = GetParam() == Line::PseudoTerminal;
   for (const GoldenRun& run : Runs()) {
-    std::string line;
     SysopView sysop;
-    if (pty) {
-      RemoteCaller caller;
-      RunOptions options = GoldenOptions(dir, run);
-      options.env = {{"QORKENO_COM1", caller.slavePath()}};
-      PtyProcess door(options);
-      PlaySteps(door, caller, run, &RemoteCaller::output, sysop);
-      if (HasFailure()) return;
-      const auto code = WaitForRemoteExit(door, caller, 20000);
-      ASSERT_TRUE(code.has_value()) << run.name << "\n" << caller.screen().Text();
-      EXPECT_EQ(*code, run.exitCode) << run.name;
-      line = caller.output();
-    } else {
-      const auto [doorEnd, callerEnd] = SocketPair();
-      RunOptions options = GoldenOptions(dir, run);
-      options.env = {{"QORKENO_COM1", "stdio"}};
-      Door door(options, doorEnd, doorEnd);
-      close(doorEnd);
-      Caller caller(callerEnd, Caller::Wire::Plain, false);
-      PlaySteps(door, caller, run, &Caller::wire, sysop);
-      if (HasFailure()) return;
-      const auto code = WaitForExit(door, caller);
-      ASSERT_TRUE(code.has_value()) << run.name << "\n" << caller.screen().Text();
-      EXPECT_EQ(*code, run.exitCode) << run.name;
-      line = caller.wire();
-    }
+    Call call(pty ? LineKind::PseudoTerminal : LineKind::Stdio, GoldenOptions(dir, run));
+    Door& door = call.door();
+    Caller& caller = call.caller();
+    PlaySteps(door, caller, run, sysop);
+    if (HasFailure()) return;
+    SCOPED_TRACE(run.name);
+    ExpectEnd(door, run.exitCode, &caller);
+    if (HasFailure()) return;
+    const std::string& line = caller.wire();
     EXPECT_FALSE(dir.Exists("QORKENO.USE")) << run.name;
     CompareWithGolden(run, RecordOf(line, pty ? &sysop : nullptr, dir), sysop, dir, pty);
   }
