@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/scripted_line.h"
 #include "platform/testing.h"
+#include "players/playerfile.h"
 #include "session/state.h"
 
 namespace {

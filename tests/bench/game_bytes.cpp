@@ -58,9 +58,9 @@ void StartDay(int games) {
   session::SessionState.TodayText = "03/07/94";
   session::SessionState.PlayDay = 7;
   session::SessionState.GameNumber = 1;
-  players::Player.totalMoney = 2000;  // no money events in this band: only the game's own bytes
   players::OpenPlayerFile();
   players::FindPlayer("JOHN", "SMITH");
+  players::Player.totalMoney = 2000;  // no money events in this band: only the game's own bytes
   players::Player.days[7].gamesLeft = static_cast<std::uint8_t>(games);
   keno::SeedRandom(19940307);
   keno::DrawBoardScreen();
