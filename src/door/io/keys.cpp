@@ -37,6 +37,7 @@ namespace {
 
 constexpr long kIdlePeriod = 60;  // an idle period is more than this many seconds
 constexpr int kIdlePeriodsAllowed = 3;
+constexpr char kEscapeByte = '\x1b';
 constexpr int kKeysPerLook = 256;
 constexpr int kKeysPerClockRead = 16;  // between looks the clock is read every so many keys
 constexpr std::int64_t kLookMs = 10;
@@ -92,7 +93,9 @@ void FlushDueSequence(std::int64_t nowMs) { platform::FlushExpired(CallerKeys.de
 
 // Feeds bytes from the ring to the decoder until a key comes out or the ring
 // is empty; bytes already there continue a sequence whatever their time. Then
-// a sequence whose time is up counts as plain keys.
+// a sequence whose time is up counts as plain keys. The clock is read only
+// where a sequence needs it (an ESC starts one): a caller's stream of plain
+// keys costs no clock reading a key.
 void DecodeCallerBytes() {
   if (!CallerKeyDecoded()) {
     CallerKeys.queue.clear();
@@ -100,9 +103,10 @@ void DecodeCallerBytes() {
   }
   while (!CallerKeyDecoded() && ByteWaiting()) {
     const char b = static_cast<char>(ReceiveByte());
-    platform::DecodeKeys(CallerKeys.decoder, std::string_view(&b, 1), platform::MonotonicMs(), CallerKeys.queue);
+    const std::int64_t now = b == kEscapeByte ? platform::MonotonicMs() : 0;
+    platform::DecodeKeys(CallerKeys.decoder, std::string_view(&b, 1), now, CallerKeys.queue);
   }
-  FlushDueSequence(platform::MonotonicMs());
+  if (CallerKeys.decoder.state != platform::KeyState::Ground) FlushDueSequence(platform::MonotonicMs());
 }
 
 Key TakeCallerKey() {
