@@ -1,13 +1,13 @@
 // QOR Keno: a Keno door for one caller at a time.
 #include "door/setup/startup.h"
+#include "flow/flow.h"
 #include "platform/program.h"
-#include "session/flow.h"
 
 namespace {
 
 void Run(int, char**) {
   door::DoorStartup();
-  session::RunSession();
+  flow::RunSession();
 }
 
 }  // namespace

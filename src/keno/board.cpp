@@ -7,11 +7,15 @@
 
 #include "door/io/output.h"
 #include "keno/round.h"
+#include "platform/color.h"
+#include "players/playerfile.h"
 #include "session/prompts.h"
 #include "session/state.h"
 #include "support/text.h"
 
 namespace keno {
+
+using platform::Color;
 
 namespace {
 
@@ -20,14 +24,14 @@ constexpr int kGameCol = 58, kGameRow = 3, kGameWidth = 2;
 constexpr int kDayCol = 74, kDayRow = 3, kDayWidth = 4;
 constexpr int kMoneyCol = 50, kMoneyRow = 6, kMoneyWidth = 12;
 constexpr int kCostCol = 66, kCostRow = 6, kCostWidth = 12;
-constexpr int kFieldFore = 0, kFieldBack = 3;         // game number, play day
-constexpr int kAmountFore = 15, kAmountBack = 1;      // money, cost
+constexpr Color kFieldFore = Color::Black, kFieldBack = Color::Cyan;     // game number, play day
+constexpr Color kAmountFore = Color::White, kAmountBack = Color::Blue;    // money, cost
 
 // The message area.
 constexpr int kMessageCol = 49, kMessageTop = 9, kMessageBottom = 14, kMessageWidth = 29;
 
 // Board cell colours.
-constexpr int kNormalFore = 9, kPickedFore = 15, kBoardBack = 0;
+constexpr Color kNormalFore = Color::LightBlue, kPickedFore = Color::White, kBoardBack = Color::Black;
 
 // Right-aligned in the field; a text longer than the field is written whole
 // rather than cut, so a number is never shown with digits missing.
@@ -57,7 +61,7 @@ void ShowCost() {
 }  // namespace
 
 void DrawBoardScreen() {
-  session::ApplyColor(15, 0);
+  session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::SendText(BoardTemplate());
 }
@@ -68,12 +72,12 @@ void RedrawGameScreen() {
   ShowCost();
   ShowMoney();
   ShowPlayDay();
-  session::PrintAt(kMessageCol, 9, 15, 1, "Please choose your spots");
-  session::PrintAt(kMessageCol, 11, 15, 1, "using the 2,4,6,8 keys");
+  session::PrintAt(kMessageCol, 9, Color::White, Color::Blue, "Please choose your spots");
+  session::PrintAt(kMessageCol, 11, Color::White, Color::Blue, "using the 2,4,6,8 keys");
   ShowPicks();
 }
 
-void ShowMoney() { ShowMoney(session::SessionState.Money); }
+void ShowMoney() { ShowMoney(players::Player.totalMoney); }
 
 void ShowMoney(std::int32_t money) {
   std::string text = Dollars(money);
@@ -91,7 +95,7 @@ void ShowStatusFields() {
 
 CellPos CellPosition(int n) { return {5 + 5 * ((n - 1) % 8), 3 + 2 * ((n - 1) / 8)}; }
 
-void WriteCell(int n, int fore, int back) {
+void WriteCell(int n, Color fore, Color back) {
   if (n < 1 || n > 80) return;  // not a board number: no cell to write
   const CellPos at = CellPosition(n);
   session::PrintAt(at.col, at.row, fore, back, support::FitRight(support::LongToText(n), 2, ' '));
@@ -112,7 +116,7 @@ void ClearBoardMarks() {
 void ClearMessages() {
   const std::string blanks = support::RepeatChar(kMessageWidth, ' ');
   for (int row = kMessageTop; row <= kMessageBottom; ++row)
-    session::PrintAt(kMessageCol, row, 15, 1, blanks);
+    session::PrintAt(kMessageCol, row, Color::White, Color::Blue, blanks);
 }
 
 }  // namespace keno

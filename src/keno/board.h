@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/color.h"
+
 namespace keno {
 
 struct CellPos {
@@ -22,7 +24,7 @@ void ShowPicks();
 void ClearBoardMarks();
 void ClearMessages();
 // Writes board number n at its cell in the given colours.
-void WriteCell(int n, int fore, int back);
+void WriteCell(int n, platform::Color fore, platform::Color back);
 
 // The bytes that paint the fixed part of the screen on a cleared screen.
 const std::string& BoardTemplate();

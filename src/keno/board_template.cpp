@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "keno/board.h"
+#include "platform/color.h"
 #include "platform/cp437.h"
 
 namespace keno {
@@ -39,23 +40,27 @@ constexpr int kCols = 80;
 // Colour letters of the picture (PC colours, foreground on background). A
 // blank cell shows only its background, so a blank takes any foreground.
 struct CellColour {
-  int fore;  // 0-15, or -1 for a blank
+  int fore;  // 0-15, or kBlank
   int back;  // 0-7
 };
 
+constexpr int kBlank = -1;
+constexpr int Pc(platform::Color color) { return static_cast<int>(color); }
+using platform::Color;
+
 constexpr CellColour ColourOf(char letter) {
   switch (letter) {
-    case 'F': return {11, 3};  // light cyan on cyan: frames, panel labels
-    case 'K': return {0, 3};   // black on cyan: the panel's dark edge and shadows
-    case 'c': return {3, 0};   // cyan on black: the panel's left shade
-    case 'r': return {4, 0};   // red: grid dots, logo frame
-    case 'g': return {8, 0};   // dark grey: grid lines, the maker's notice
-    case 'b': return {9, 0};   // light blue: board numbers, logo letters
-    case 'y': return {14, 3};  // yellow on cyan: key legend
-    case 'w': return {15, 3};  // white on cyan: the keys in the legend
-    case '~': return {-1, 3};  // cyan blank
-    case '=': return {-1, 1};  // blue blank: money, cost and message fields
-    default: return {-1, 0};   // black blank
+    case 'F': return {Pc(Color::LightCyan), Pc(Color::Cyan)};  // frames, panel labels
+    case 'K': return {Pc(Color::Black), Pc(Color::Cyan)};      // the panel's dark edge and shadows
+    case 'c': return {Pc(Color::Cyan), Pc(Color::Black)};      // the panel's left shade
+    case 'r': return {Pc(Color::Red), Pc(Color::Black)};       // grid dots, logo frame
+    case 'g': return {Pc(Color::DarkGray), Pc(Color::Black)};  // grid lines, the maker's notice
+    case 'b': return {Pc(Color::LightBlue), Pc(Color::Black)}; // board numbers, logo letters
+    case 'y': return {Pc(Color::Yellow), Pc(Color::Cyan)};     // key legend
+    case 'w': return {Pc(Color::White), Pc(Color::Cyan)};      // the keys in the legend
+    case '~': return {kBlank, Pc(Color::Cyan)};                // cyan blank
+    case '=': return {kBlank, Pc(Color::Blue)};                // blue blank: money, cost and message fields
+    default: return {kBlank, Pc(Color::Black)};               // black blank
   }
 }
 
@@ -165,8 +170,8 @@ bool Fits(const Spec& s, int fore, int back) {
   return s.back == back && (s.fore == -1 || s.fore == fore);
 }
 
-// ANSI colour digit of a PC colour's low three bits.
-constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+// ANSI's colour digit of a PC colour's low three bits.
+char AnsiDigit(int pc) { return static_cast<char>('0' + platform::AnsiColorNumber(pc)); }
 
 std::string Csi(int n, char final) {
   if (n == 1) return std::string("\x1b[") + final;
@@ -227,15 +232,15 @@ struct Painter {
       return params;
     };
     const bool wantBold = f >= 8;
-    const std::string fg = f >= 0 ? std::string("3") + kAnsiDigit[f & 7] : "";
+    const std::string fg = f >= 0 ? std::string("3") + AnsiDigit(f) : "";
     // From a reset: light grey on black, neither bold nor blinking.
     const std::string reset = join({"0", wantBold ? "1" : "", (f >= 0 && (f & 7) != 7) ? fg : "",
-                                     b != 0 ? std::string("4") + kAnsiDigit[b] : ""});
+                                     b != 0 ? std::string("4") + AnsiDigit(b) : ""});
     std::string params = reset;
     bool viaReset = true;
     if (penKnown && !(bold && f >= 0 && !wantBold)) {
       const std::string change = join({wantBold && !bold ? "1" : "", (f >= 0 && (f & 7) != fore) ? fg : "",
-                                       b != back ? std::string("4") + kAnsiDigit[b] : ""});
+                                       b != back ? std::string("4") + AnsiDigit(b) : ""});
       if (change.empty()) return;
       if (change.size() <= reset.size()) {
         params = change;

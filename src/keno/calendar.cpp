@@ -4,8 +4,9 @@
 
 #include "door/io/lineinput.h"
 #include "door/io/output.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
+#include "platform/color.h"
 #include "platform/cp437.h"
 #include "players/playerfile.h"
 #include "scores/bulletins.h"
@@ -17,32 +18,31 @@
 
 namespace keno {
 
+using platform::Color;
+
 namespace {
 
 constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr int kDaysPerMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-constexpr int kFrameColor = 11;  // light cyan
+constexpr Color kFrameColor = Color::LightCyan;
 const std::string kIndent(22, ' ');
 
-// Today's day of the month, from characters 4-5 of the date text.
-int TodayDay() { return support::TextToInt(session::SessionState.TodayText.substr(3, 2)); }
-
 // A day may be made up when it has not been saved yet and is not after today.
-bool Playable(int day) { return players::Player.days[day].played != 1 && day <= TodayDay(); }
+bool Playable(int day) { return players::Player.days[day].played != 1 && day <= session::TodayDay(); }
 
 void Frame(std::string_view text) {
-  session::ApplyColor(kFrameColor, 0);
+  session::ApplyColor(kFrameColor, Color::Black);
   door::io::SendText(text);
 }
 
 // A wrong entry: the message on row 22, a pause, then the message wiped.
 void Complain(std::string_view message) {
   door::io::Beep();
-  session::PrintAt(30, 22, 12, 0, message);
+  session::PrintAt(30, 22, Color::LightRed, Color::Black, message);
   session::PauseMs(1500);
-  session::PrintAt(30, 22, 15, 0, std::string(message.size(), ' '));
+  session::PrintAt(30, 22, Color::White, Color::Black, std::string(message.size(), ' '));
 }
 
 }  // namespace
@@ -56,17 +56,17 @@ int DaysInMonth(int month, int year) {
 void DrawCalendar(int month, int year, int firstWeekday, int days) {
   const std::string name = month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";
   session::PlaceCursor(23, 2);
-  session::ApplyColor(15, 0);
+  session::ApplyColor(Color::White, Color::Black);
   door::io::SendLine(std::string(14, ' ') + name + " " + std::to_string(year));
 
   session::PlaceCursor(23, 3);
-  session::ApplyColor(kFrameColor, 0);
+  session::ApplyColor(kFrameColor, Color::Black);
   door::io::SendLine("┌──────────────────────────────────┐"_cp);
   session::PlaceCursor(23, 4);
   Frame("│ "_cp);
-  session::ApplyColor(15, 0);
+  session::ApplyColor(Color::White, Color::Black);
   door::io::SendText("S    M    Tu   W    Th   F    S  ");
-  session::ApplyColor(kFrameColor, 0);
+  session::ApplyColor(kFrameColor, Color::Black);
   door::io::SendLine("│"_cp);
   session::PlaceCursor(23, 5);
   door::io::SendLine("├────┬────┬────┬────┬────┬────┬────┤"_cp);
@@ -83,7 +83,7 @@ void DrawCalendar(int month, int year, int firstWeekday, int days) {
       door::io::SendText(kIndent + std::string("│"_cp));
     }
     const bool playable = Playable(d);
-    session::ApplyColor(playable ? 10 : 12, 0);
+    session::ApplyColor(playable ? Color::LightGreen : Color::LightRed, Color::Black);
     door::io::SendText(support::FitRight(std::to_string(d), 2, ' ') + (playable ? " o" : " x"));
     Frame("│"_cp);
   }
@@ -92,33 +92,28 @@ void DrawCalendar(int month, int year, int firstWeekday, int days) {
 
   Frame("\n\r");
   door::io::SendLine(kIndent + std::string("└────┴────┴────┴────┴────┴────┴────┘"_cp));
-  session::PrintAt(26, 18, 12, 0, "x means the day is not playable");
-  session::PrintAt(21, 19, 10, 0, "o means the day is available to be played");
+  session::PrintAt(26, 18, Color::LightRed, Color::Black, "x means the day is not playable");
+  session::PrintAt(21, 19, Color::LightGreen, Color::Black, "o means the day is available to be played");
 }
 
-void ChooseMakeUpDay() {
+bool ChooseMakeUpDay() {
   session::SessionStateRecord& s = session::SessionState;
   const platform::CalendarDate today = platform::Today();
   const int days = DaysInMonth(today.month, today.year);
   const int first = support::WeekDay(today.year, today.month, 1);
 
-  session::LogLine(true,
-                   "User " + support::CapitalizeWords(door::DoorSession.UserName) + " displayed make up days calendar");
-  session::ApplyColor(15, 0);
+  session::LogLine(true, "User " + session::LoggedName() + " displayed make up days calendar");
+  session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   DrawCalendar(today.month, today.year, first, days);
 
   for (;;) {
-    session::PrintAt(50, 20, 15, 0, "   ");
-    session::PrintAt(30, 20, 15, 0, "Enter Make Up Day > ");
-    session::PrintAt(30, 21, 15, 0, "Enter 99 to exit");
+    session::PrintAt(50, 20, Color::White, Color::Black, "   ");
+    session::PrintAt(30, 20, Color::White, Color::Black, "Enter Make Up Day > ");
+    session::PrintAt(30, 21, Color::White, Color::Black, "Enter 99 to exit");
     session::PlaceCursor(50, 20);
     const std::string line = door::io::ReadLine();
-    if (line == "99") {
-      s.LeavePlay = true;
-      s.Done = true;
-      return;
-    }
+    if (line == "99") return false;
     const int n = support::TextToInt(line);
     if (n < 1 || n > days) {
       Complain("Invalid day entered!");
@@ -131,11 +126,9 @@ void ChooseMakeUpDay() {
     s.PlayDay = static_cast<std::int16_t>(n);
     break;
   }
-  s.LeavePlay = false;
-  s.Done = false;
-  s.NoPlayToday = false;
   scores::BulletinsWritten = false;  // the closing step writes the bulletins again
   ++s.DaysPlayed;
+  return true;
 }
 
 }  // namespace keno

@@ -5,8 +5,9 @@
 namespace keno {
 
 // Logs, draws the calendar and asks for a day: a playable day becomes
-// SessionState.PlayDay; "99" ends the play instead.
-void ChooseMakeUpDay();
+// SessionState.PlayDay and counts among the days played (true); "99" leaves
+// the calendar with no day (false).
+bool ChooseMakeUpDay();
 // firstWeekday: 1 = Sunday .. 7 = Saturday.
 void DrawCalendar(int month, int year, int firstWeekday, int days);
 int DaysInMonth(int month, int year);

@@ -21,40 +21,40 @@ int GamesAllowed() {
 
 // A record whose money is not a multiple of 5 (a damaged file) would pass 0
 // by a loss and play on in debt; it is broke as soon as it has nothing left.
-bool Broke() { return session::SessionState.Money <= 0; }
+bool Broke() { return players::Player.totalMoney <= 0; }
 
 }  // namespace
 
-void PlayDayGames() {
+DayEnd PlayDayGames() {
   session::SessionStateRecord& s = session::SessionState;
   // The allowance as the day began: each game played is taken off the record
   // at once, and must not shorten the day a second time.
   const int allowed = GamesAllowed();
+  SelectionEnd selection = SelectionEnd::Marked;
   do {
     ShowMoney();
     if (s.GameNumber > 1) ClearBoardMarks();  // the last game's picks and draw go back to light blue
     ShowStatusFields();
-    if (!s.Done) {
-      SelectSpots();
-      if (!s.Done) {
-        DrawNumbers();
-        // Recorded before the caller sees the draw: a hang-up at the result
-        // cannot undo the game.
-        const GameResult result = PayGame();
-        ShowDraw();
-        SettleGame(result);
-      }
+    selection = SelectSpots();
+    if (selection == SelectionEnd::Marked) {
+      DrawNumbers();
+      // Recorded before the caller sees the draw: a hang-up at the result
+      // cannot undo the game.
+      const GameResult result = PayGame();
+      ShowDraw();
+      SettleGame(result);
     }
     // A game quit during its selection counts too: it is taken off the allowance.
     ++s.GameNumber;
     if (Broke()) {
-      scores::RefreshScores("");  // the day is recorded before the caller is sent away
+      scores::RefreshScores(scores::Refresh::RecordDayOfPlay);  // the day is recorded before the caller is sent away
       players::ShowBustedScreen();
     }
-    if (!s.Done) ClearMessages();
-  } while (allowed >= s.GameNumber && !s.Done && !Broke());
+    if (selection == SelectionEnd::Marked) ClearMessages();
+  } while (allowed >= s.GameNumber && selection == SelectionEnd::Marked && !Broke());
   ShowMoney();
   ClearBoardMarks();
+  return selection == SelectionEnd::Marked ? DayEnd::AllowancePlayed : DayEnd::Quit;
 }
 
 }  // namespace keno

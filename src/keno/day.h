@@ -4,6 +4,13 @@
 
 namespace keno {
 
-void PlayDayGames();
+// How a day of play ended (a caller whose money is gone is sent away, and
+// the day does not return).
+enum class DayEnd {
+  AllowancePlayed,  // every game of the day's allowance played
+  Quit,             // the caller quit in a selection
+};
+
+DayEnd PlayDayGames();
 
 }  // namespace keno

@@ -5,17 +5,21 @@
 #include <string>
 
 #include "door/io/keys.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "keno/board.h"
 #include "keno/round.h"
+#include "platform/color.h"
 #include "platform/testing.h"
+#include "players/playerfile.h"
 #include "scores/bulletins.h"
 #include "scores/highscores.h"
 #include "session/log.h"
 #include "session/prompts.h"
-#include "session/state.h"
 
 namespace keno {
+
+using platform::Blinking;
+using platform::Color;
 
 namespace {
 
@@ -73,9 +77,9 @@ void ShowDraw() {
   for (std::size_t n = 1; n <= 80; ++n) {
     if (!GameRound.Drawn[n]) continue;
     if (GameRound.Picks[n])
-      WriteCell(static_cast<int>(n), 11, 8);  // a hit: blinking light cyan
+      WriteCell(static_cast<int>(n), Color::LightCyan, Blinking(Color::Black));  // a hit: blinking light cyan
     else
-      WriteCell(static_cast<int>(n), 14, 0);
+      WriteCell(static_cast<int>(n), Color::Yellow, Color::Black);
   }
 }
 
@@ -87,9 +91,9 @@ int CountMatches() {
 }
 
 GameResult PayGame() {
-  GameResult result{std::min(CountMatches(), 8), 0, session::SessionState.Money};  // never more: a selection marks eight
+  GameResult result{std::min(CountMatches(), 8), 0, players::Player.totalMoney};  // never more: a selection marks eight
   scores::ScoreGame([&result](std::int32_t jackpot) {
-    std::int32_t& money = session::SessionState.Money;
+    std::int32_t& money = players::Player.totalMoney;
     if (result.matches == 8) {
       // The jackpot as stored now; the next one starts again.
       result.prize = jackpot;
@@ -106,15 +110,15 @@ GameResult PayGame() {
 
 void SettleGame(const GameResult& result) {
   ShowMoney(result.moneyBefore);  // still the money before this game's result
-  session::PrintAt(49, 9, 15, 1, kPayTable[result.matches].result);
+  session::PrintAt(49, 9, Color::White, Color::Blue, kPayTable[result.matches].result);
   if (result.matches >= 2) {
-    session::PrintAt(49, 11, 14, 1, "You won $" + session::CommaNumber(result.prize));
+    session::PrintAt(49, 11, Color::Yellow, Color::Blue, "You won $" + session::CommaNumber(result.prize));
     session::LogLine(true, door::DoorSession.FirstName + " won $" + session::CommaNumber(result.prize));
   } else {
-    session::PrintAt(49, 11, 14, 1, "You lost $" + std::to_string(kCostPerGame));
+    session::PrintAt(49, 11, Color::Yellow, Color::Blue, "You lost $" + std::to_string(kCostPerGame));
     session::LogLine(true, door::DoorSession.FirstName + " lost $" + std::to_string(kCostPerGame));
   }
-  session::PrintAt(49, 13, 15, 1, "Press a key to continue");
+  session::PrintAt(49, 13, Color::White, Color::Blue, "Press a key to continue");
   session::FreshKey();  // keys typed during the draw do not answer it
 }
 

@@ -4,22 +4,25 @@
 #include "keno/draw.h"
 #include "keno/events.h"
 #include "keno/round.h"
+#include "platform/color.h"
 #include "session/prompts.h"
-#include "session/screens.h"
-#include "session/state.h"
+#include "session/pager.h"
 
 namespace keno {
+
+using platform::Blinking;
+using platform::Color;
 
 namespace {
 
 // Cell colours of the selection.
-constexpr int kCursorFore = 15, kCursorBack = 7;  // white on light grey
-constexpr int kMarkedFore = 15, kMarkedBack = 11;  // just marked, cursor still on it
+constexpr Color kCursorFore = Color::White, kCursorBack = Color::LightGray;
+constexpr Color kMarkedFore = Color::White, kMarkedBack = Blinking(Color::Cyan);  // just marked, cursor still on it
 
 bool Picked(int n) { return GameRound.Picks[static_cast<std::size_t>(n)]; }
 
 // A number as it stands without the cursor: white when picked, light blue if not.
-void WriteWithoutCursor(int n) { WriteCell(n, Picked(n) ? 15 : 9, 0); }
+void WriteWithoutCursor(int n) { WriteCell(n, Picked(n) ? Color::White : Color::LightBlue, Color::Black); }
 
 void ShowCursor(int n) { WriteCell(n, kCursorFore, kCursorBack); }
 
@@ -54,15 +57,16 @@ char SelectionKey(door::io::Key key) {
 
 }  // namespace
 
-void SelectSpots() {
-  session::PrintAt(49, 9, 15, 1, "Please choose your spots");
-  session::PrintAt(49, 11, 15, 1, "using the 2,4,6,8 keys");
+SelectionEnd SelectSpots() {
+  session::PrintAt(49, 9, Color::White, Color::Blue, "Please choose your spots");
+  session::PrintAt(49, 11, Color::White, Color::Blue, "using the 2,4,6,8 keys");
   int count = 0;
   int cursor = 1;
   ShowCursor(cursor);
   GameRound.Picks.reset();
 
-  while (count < 8 && !session::SessionState.Done) {
+  bool quit = false;
+  while (count < 8 && !quit) {
     RandomMoneyEvent();
     const int old = cursor;
     // Only the key read now counts: whatever was typed while the game was
@@ -108,7 +112,7 @@ void SelectSpots() {
         ShowCursor(cursor);
         break;
       case 'Q':
-        session::SessionState.Done = true;
+        quit = true;
         break;
       default:
         break;
@@ -116,6 +120,7 @@ void SelectSpots() {
   }
   WriteWithoutCursor(cursor);
   ClearMessages();
+  return quit ? SelectionEnd::Quit : SelectionEnd::Marked;
 }
 
 void MoveCursor(int oldN, int newN) {

@@ -4,7 +4,11 @@
 
 namespace keno {
 
-void SelectSpots();
+// How a selection ended: eight spots marked (by the caller or the computer),
+// or the caller quit the day.
+enum class SelectionEnd { Marked, Quit };
+
+SelectionEnd SelectSpots();
 void MoveCursor(int oldN, int newN);
 void ComputerPick();
 

@@ -44,16 +44,7 @@ std::size_t EncodeUtf8ForLine(std::uint8_t byte, std::uint8_t* out) {
     out[0] = byte;
     return 1;
   }
-  const char32_t cp = Cp437Glyphs[byte];  // every glyph is below 10000h
-  if (cp < 0x800) {
-    out[0] = static_cast<std::uint8_t>(0xC0 | (cp >> 6));
-    out[1] = static_cast<std::uint8_t>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<std::uint8_t>(0xE0 | (cp >> 12));
-  out[1] = static_cast<std::uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-  out[2] = static_cast<std::uint8_t>(0x80 | (cp & 0x3F));
-  return 3;
+  return EncodeUtf8(Cp437Glyphs[byte], out);
 }
 
 std::size_t DecodeUtf8FromLine(Utf8Input& state, std::uint8_t* bytes, std::size_t n) {

@@ -5,11 +5,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/program.h"
+#include "platform/settings.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -21,9 +21,9 @@ constexpr int kTerminal = 1;  // the sysop's terminal is standard input and outp
 // The programs to try, in order: COMSPEC, SHELL, /bin/sh.
 std::vector<std::string> Interpreters() {
   std::vector<std::string> names;
-  for (const char* setting : {"COMSPEC", "SHELL"}) {
-    const char* value = std::getenv(setting);
-    if (value != nullptr && *value != '\0') names.emplace_back(value);
+  for (const char* name : {"COMSPEC", "SHELL"}) {
+    const std::string value = Setting(name);
+    if (!value.empty()) names.emplace_back(value);
   }
   names.emplace_back("/bin/sh");
   return names;

@@ -6,29 +6,34 @@ const std::array<char32_t, 256> Cp437Glyphs = cp437_detail::kGlyphs;
 
 namespace {
 
-void AppendCodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool PassesThrough(std::uint8_t b) { return b == 7 || b == 8 || b == 9 || b == 10 || b == 13 || b == 27; }
 
 }  // namespace
+
+std::size_t EncodeUtf8(char32_t cp, std::uint8_t out[3]) {
+  if (cp < 0x80) {
+    out[0] = static_cast<std::uint8_t>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<std::uint8_t>(0xC0 | (cp >> 6));
+    out[1] = static_cast<std::uint8_t>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<std::uint8_t>(0xE0 | (cp >> 12));
+  out[1] = static_cast<std::uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<std::uint8_t>(0x80 | (cp & 0x3F));
+  return 3;
+}
 
 void AppendUtf8(std::string& out, std::uint8_t cp437) {
   if (cp437 == 0) {
     out += ' ';
     return;
   }
-  AppendCodePoint(out, Cp437Glyphs[cp437]);
+  std::uint8_t bytes[3];
+  const std::size_t n = EncodeUtf8(Cp437Glyphs[cp437], bytes);
+  out.append(reinterpret_cast<const char*>(bytes), n);
 }
 
 std::string Cp437ToUtf8(std::string_view text) {

@@ -15,6 +15,10 @@ namespace platform {
 // Unicode code point of each CP437 byte (0-31 and 127 as their display glyphs).
 extern const std::array<char32_t, 256> Cp437Glyphs;
 
+// The UTF-8 form of a code point below 10000h (every glyph of code page 437
+// is one): 1 to 3 bytes written to `out`; returns how many.
+std::size_t EncodeUtf8(char32_t cp, std::uint8_t out[3]);
+
 // Appends the UTF-8 form of the glyph of one CP437 byte.
 void AppendUtf8(std::string& out, std::uint8_t cp437);
 

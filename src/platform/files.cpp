@@ -456,6 +456,22 @@ int TryRead(DosFile& f, void* buffer, std::size_t n, std::size_t& got) {
   return kNoError;
 }
 
+int TryReadAt(DosFile& f, std::int64_t offset, void* buffer, std::size_t n) {
+  if (f.fd < 0) return dos::FileNotOpen;
+  char* p = static_cast<char*>(buffer);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(f.fd, p + got, n - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return TransferError(errno, dos::DiskReadError);
+    }
+    if (r == 0) return dos::DiskReadError;
+    got += static_cast<std::size_t>(r);
+  }
+  return kNoError;
+}
+
 int TryWrite(DosFile& f, const void* buffer, std::size_t n) {
   if (f.fd < 0) return dos::FileNotOpen;
   const char* p = static_cast<const char*>(buffer);
@@ -571,18 +587,7 @@ std::size_t ReadBytes(DosFile& f, void* buffer, std::size_t n) {
 }
 
 void ReadAt(DosFile& f, std::int64_t offset, void* buffer, std::size_t n) {
-  if (f.fd < 0) Fail(f, dos::FileNotOpen);
-  char* p = static_cast<char*>(buffer);
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(f.fd, p + got, n - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      Fail(f, TransferError(errno, dos::DiskReadError));
-    }
-    if (r == 0) Fail(f, dos::DiskReadError);
-    got += static_cast<std::size_t>(r);
-  }
+  if (const int rc = TryReadAt(f, offset, buffer, n)) Fail(f, rc);
 }
 
 void WriteBytes(DosFile& f, const void* buffer, std::size_t n) {

@@ -76,6 +76,9 @@ int TryCreateReplacing(DosFile& f, std::string_view name);
 int TryOpenForAppend(DosFile& f, std::string_view name);
 // Reads up to n bytes into `got` (fewer only at the end of the file).
 int TryRead(DosFile& f, void* buffer, std::size_t n, std::size_t& got);
+// Reads exactly n bytes at byte offset `offset`; a file that ends before
+// them is error 100.
+int TryReadAt(DosFile& f, std::int64_t offset, void* buffer, std::size_t n);
 // Writes all n bytes.
 int TryWrite(DosFile& f, const void* buffer, std::size_t n);
 // Closes the file (a replacing create takes its name now). The handle is

@@ -16,14 +16,13 @@
 // it up: carrier is read from the modem status) and HUPCL cleared (closing it
 // never drops DTR); DTR and RTS are raised. Its modes are put back at close.
 //
-// Tests use a scripted line instead: bytes the caller sends are pushed in,
-// everything sent to the caller is collected.
+// Tests use the scripted line instead (platform/scripted_line.h), behind the
+// same operations.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace platform {
 
@@ -87,19 +86,5 @@ bool DescriptorCanBeLine(int fd, std::string& reason);
 // True when the line is standard input or output (there is then no sysop
 // terminal and no local keyboard).
 bool LineIsStdio();
-
-// The scripted line for tests.
-void UseScriptedLine();
-void PushLineInput(std::string_view bytes);
-// Bytes the caller sends once the (settable) clock reaches `ms`, after those
-// pushed before; a wait on the line ends when they arrive.
-void PushLineInputAt(std::int64_t ms, std::string_view bytes);
-std::string TakeLineOutput();
-void SetScriptedCarrier(bool present);
-// The carrier drops once the (settable) clock reaches `ms`.
-void SetScriptedCarrierLossAt(std::int64_t ms);
-void SetScriptedClearToSend(bool clear);
-// A full line takes no byte (its output buffer never drains).
-void SetScriptedLineFull(bool full);
 
 }  // namespace platform

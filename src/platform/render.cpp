@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/color.h"
 #include "platform/cp437.h"
 
 namespace platform {
 
 namespace {
-
-// PC colour bits (blue 1, green 2, red 4) to the ANSI colour order.
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Unchanged cells written again instead of a cursor move, at most.
 constexpr int kMaxRewrite = 8;
@@ -20,9 +18,9 @@ void AppendParam(std::string& out, bool& first, int n) {
   out += std::to_string(n);
 }
 
-int Foreground(std::uint8_t attr) { return ((attr & 8) != 0 ? 90 : 30) + kAnsiColour[attr & 7]; }
+int Foreground(std::uint8_t attr) { return ((attr & 8) != 0 ? 90 : 30) + AnsiColorNumber(attr); }
 
-int Background(std::uint8_t attr) { return 40 + kAnsiColour[(attr >> 4) & 7]; }
+int Background(std::uint8_t attr) { return 40 + AnsiColorNumber(attr >> 4); }
 
 // SGR from the terminal's attribute to `attr`: only the parts that differ,
 // everything after a reset when the terminal's state is unknown.

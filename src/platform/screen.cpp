@@ -102,27 +102,6 @@ void ScrollWindowUp() {
   for (int c = Screen.left; c <= Screen.right; ++c) CellAt(c, Screen.bottom) = Cell{' ', Screen.attr};
 }
 
-std::string SaveRect(int left, int top, int right, int bottom) {
-  std::string data;
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) {
-      const Cell& cell = CellAt(c, r);
-      data += static_cast<char>(cell.ch);
-      data += static_cast<char>(cell.attr);
-    }
-  return data;
-}
-
-void RestoreRect(int left, int top, int right, int bottom, std::string_view data) {
-  std::size_t i = 0;
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) {
-      if (i + 2 > data.size()) return;
-      CellAt(c, r) = Cell{static_cast<std::uint8_t>(data[i]), static_cast<std::uint8_t>(data[i + 1])};
-      i += 2;
-    }
-}
-
 std::string RowText(int row) {
   std::string text;
   for (int c = 1; c <= kScreenCols; ++c) text += static_cast<char>(CellAt(c, row).ch);

@@ -51,11 +51,6 @@ int WindowX();
 int WindowY();
 void ScrollWindowUp();
 
-// Text screen memory: copies of a rectangle (absolute, from 1), two bytes a
-// cell (character, attribute), rows one after the other.
-std::string SaveRect(int left, int top, int right, int bottom);
-void RestoreRect(int left, int top, int right, int bottom, std::string_view data);
-
 // The text of one row (characters only), for tests and diagnostics.
 std::string RowText(int row);
 

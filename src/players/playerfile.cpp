@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/program.h"
 #include "platform/testing.h"
@@ -73,7 +73,7 @@ std::string GetText(const unsigned char* at, std::size_t max) {
   return std::string(reinterpret_cast<const char*>(at + 1), n);
 }
 
-bool MultiNode() { return session::SessionState.MultiNode; }
+bool MultiNode() { return session::GameConfig.MultiNode; }
 
 std::int64_t RecordsInFile() { return platform::FileSize(playerFile) / kRecordSize; }
 
@@ -146,9 +146,9 @@ void ChangePlayers(Change change) {
     std::int64_t low = -1, high = -1;
     for (std::int64_t i = 0; i < count; ++i) {
       unsigned char* bytes = block.data() + i * kRecordSize;
-      Player = DecodePlayer(bytes);
-      if (!change(Player)) continue;
-      EncodePlayer(Player, bytes);
+      PlayerRecord record = DecodePlayer(bytes);
+      if (!change(record)) continue;
+      EncodePlayer(record, bytes);
       if (low < 0) low = i;
       high = i;
     }
@@ -168,18 +168,17 @@ PlayerRecord HeaderRecord() {
 // Creates the file whole, holding the header record; false when another
 // node has just created it.
 bool CreateNew() {
-  Player = HeaderRecord();
   unsigned char bytes[kPlayerRecordSize];
-  EncodePlayer(Player, bytes);
+  EncodePlayer(HeaderRecord(), bytes);
   return platform::CreateWhole(playerFile, kPlayerFileName, bytes, sizeof bytes);
 }
 
-// Reads the header of the open file. A file is never seen before its header
-// is whole, so one shorter than a record is damaged: error 100.
+// Reads the header of the open file into its own buffer (nothing of it is
+// used after). A file is never seen before its header is whole, so one
+// shorter than a record is damaged: error 100.
 void ReadHeader() {
-  unsigned char bytes[kPlayerRecordSize];
-  platform::ReadAt(playerFile, 0, bytes, sizeof bytes);
-  Player = DecodePlayer(bytes);
+  unsigned char header[kPlayerRecordSize];
+  platform::ReadAt(playerFile, 0, header, sizeof header);
 }
 
 // An empty file, as an earlier version left when the disk was full at the
@@ -207,7 +206,6 @@ void RecordGames(int g) {
     Player.days[d].gamesLeft = static_cast<std::uint8_t>(std::clamp(left, 0, 255));
   }
   Player.totalGames = static_cast<std::int16_t>(Player.totalGames + g);
-  Player.totalMoney = s.Money;
   if (slot && Player.days[d].played == 0) {
     ++Player.daysPlayed;
     if (Player.daysLeft > 0) --Player.daysLeft;
@@ -262,8 +260,7 @@ void SetStartingValues(PlayerRecord& rec) {
   rec.daysPlayed = 0;
   rec.totalGames = 0;
   rec.totalMoney = 100;
-  const auto games = static_cast<std::uint8_t>(support::TextToInt(config.GamesPerDay));
-  for (int d = 1; d <= 31; ++d) rec.days[d] = DaySlot{games, 0};
+  for (int d = 1; d <= 31; ++d) rec.days[d] = DaySlot{config.GamesPerDay, 0};
 }
 
 // The file appears whole or not at all. A node that finds it created by
@@ -344,7 +341,6 @@ void RecordGame() {
 }
 
 void RecordMoney() {
-  Player.totalMoney = session::SessionState.Money;
   WriteSaveTrace();
   WritePlayer(CurrentRecordNumber);
 }

@@ -34,8 +34,10 @@ struct PlayerRecord {
 constexpr int kPlayerRecordSize = 106;
 constexpr const char* kPlayerFileName = "KENOUSER.DAT";
 
-// The current-record buffer and the caller's record number. The number is
-// 32-bit: a file may hold more players than a 16-bit number can count.
+// The caller's own record, from the search on: its money (totalMoney) is the
+// money the caller plays with, changed here and saved from here. The record
+// number is 32-bit: a file may hold more players than a 16-bit number can
+// count.
 extern PlayerRecord Player;
 extern std::int32_t CurrentRecordNumber;
 
@@ -59,7 +61,7 @@ void RecordDayOfPlay();
 // One game of the play day saved at once, as the day's end would save it, so
 // that it counts however the run ends afterwards.
 void RecordGame();
-// The caller's money as it stands (a money event), nothing else.
+// The caller's money as it stands in Player (a money event), nothing else.
 void RecordMoney();
 void DailyMoneyReset();
 void MonthlyPlayerReset();

@@ -20,16 +20,11 @@ std::string Dashes() { return support::RepeatChar(67, '-'); }
 // the block's head: a rule, its title and the player summary. The block is
 // whole in the file once it is closed.
 void OpenBlock(support::SharedText& log, const std::string& title) {
-  support::AssignShared(log, session::SessionState.LogFileName);
+  support::AssignShared(log, session::LogFileName());
   support::AppendShared(log);
   support::WriteLine(log, Dashes());
   support::WriteLine(log, title);
   WritePlayerSummary(log);
-}
-
-void CloseBlock(support::SharedText& log) {
-  support::FlushShared(log);
-  support::CloseShared(log);
 }
 
 }  // namespace
@@ -53,7 +48,7 @@ void WritePlayerSummary(support::SharedText& log) {
   support::WriteLine(log, slots);
 }
 
-void WritePlayStatusTrace() {
+void WritePlayStatusTrace(PlayVerdict verdict) {
   if (!session::GameConfig.DebugOn) return;
   const session::SessionStateRecord& s = session::SessionState;
   const session::GameConfigRecord& config = session::GameConfig;
@@ -63,9 +58,9 @@ void WritePlayStatusTrace() {
   support::WriteLine(log, "               Date : " + session::DateText());
   support::WriteLine(log, "      Ext Start Day : " + Number(config.ExtraStartDay));
   support::WriteLine(log, "      Total Ext Day : " + Number(config.TotalExtraDays));
-  support::WriteLine(log, "      No Play Today : " + session::BoolText(s.NoPlayToday));
-  support::WriteLine(log, "               Done : " + session::BoolText(s.Done));
-  CloseBlock(log);
+  support::WriteLine(log, "      No Play Today : " + session::BoolText(verdict != PlayVerdict::TodaysGames));
+  support::WriteLine(log, "               Done : " + session::BoolText(verdict == PlayVerdict::NothingLeft));
+  support::CloseShared(log);
 }
 
 void WriteSaveTrace() {
@@ -79,7 +74,7 @@ void WriteSaveTrace() {
   support::WriteLine(log, "Total Days Played : " + Number(s.DaysPlayed));
   support::WriteLine(log, "    Ext Start Day : " + Number(config.ExtraStartDay));
   support::WriteLine(log, "    Total Ext Day : " + Number(config.TotalExtraDays));
-  CloseBlock(log);
+  support::CloseShared(log);
 }
 
 }  // namespace players

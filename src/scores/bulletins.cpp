@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/testing.h"
@@ -67,7 +67,6 @@ std::string AnsiScorer(std::string_view label, const std::string& name, std::int
 struct Bulletin {
   support::SharedText text;
   explicit Bulletin(std::string_view path) {
-    support::OpenMode = platform::openmode::ReadWriteDenyWrite;
     support::AssignShared(text, path);
     support::RewriteReplacing(text);
   }
@@ -155,7 +154,7 @@ struct Layout {
 constexpr Layout kAsciiLayout{AsciiHeader, AsciiRow, AsciiFooter};
 constexpr Layout kAnsiLayout{AnsiHeader, AnsiRow, AnsiFooter};
 
-const Layout& LayoutOf(std::string_view kind) { return kind == "ASCII" ? kAsciiLayout : kAnsiLayout; }
+const Layout& LayoutOf(BulletinKind kind) { return kind == BulletinKind::Ascii ? kAsciiLayout : kAnsiLayout; }
 
 // The ten slots of the table, each listed player's in the layout's row and a
 // blank line for the others.
@@ -172,31 +171,31 @@ ScoreEntry CallerEntry(std::string name) {
   return ScoreEntry{std::move(name), p.lastDateOn, p.daysPlayed, p.totalGames, p.totalMoney};
 }
 
-std::string TrimmedUpper(std::string_view name) { return support::TrimChar('B', ' ', support::UpperCased(name)); }
+std::string TrimmedUpper(std::string_view name) { return support::TrimChar(support::Trim::Both, ' ', support::UpperCased(name)); }
 
-void Refresh(const std::string& path, std::string_view kind) {
+void RefreshBulletin(const std::string& path, BulletinKind kind) {
   if (support::FileFound(path))
     UpdateBulletin(path, kind);
   else
-    StartBulletin(path, kind);
+    StartBulletin(path);
 }
 
 void RefreshBoth() {
-  Refresh(session::GameConfig.AsciiBulletin, "ASCII");
-  Refresh(session::GameConfig.AnsiBulletin, "ANSI");
+  RefreshBulletin(session::GameConfig.AsciiBulletin, BulletinKind::Ascii);
+  RefreshBulletin(session::GameConfig.AnsiBulletin, BulletinKind::Ansi);
 }
 
 }  // namespace
 
-// The caller's day of play recorded (unless the option is exactly
-// "NOUSERUPDATE"), the caller ranked into the table once per bulletin, and
+// The caller's day of play recorded (unless the refresh is of the standings
+// only), the caller ranked into the table once per bulletin, and
 // HISCORE.DAT saved. In multi-node mode the whole load-change-save holds the
 // player file's header lock, the same lock that maintenance takes, so no node
 // saves a table that another node's monthly roll-over has already closed.
-void RefreshScores(std::string_view option) {
+void RefreshScores(Refresh refresh) {
   LockStandings();
   LoadHighScores();
-  if (option != "NOUSERUPDATE") players::RecordDayOfPlay();
+  if (refresh == Refresh::RecordDayOfPlay) players::RecordDayOfPlay();
   RefreshBoth();
   SaveHighScores();
   UnlockStandings();
@@ -213,14 +212,13 @@ void ScoreGame(const std::function<std::int32_t(std::int32_t jackpot)>& settle) 
   LockStandings();
   LoadHighScores();
   HighScores.jackpot = settle(HighScores.jackpot);
-  session::SessionState.Jackpot = HighScores.jackpot;
   players::RecordGame();
   RefreshBoth();
   SaveHighScores();
   UnlockStandings();
 }
 
-void UpdateBulletin(std::string_view path, std::string_view kind) {
+void UpdateBulletin(std::string_view path, BulletinKind kind) {
   const Layout& layout = LayoutOf(kind);
   Bulletin b(path);
   layout.header(b);
@@ -239,7 +237,7 @@ void UpdateBulletin(std::string_view path, std::string_view kind) {
 // caller is further down the table, the caller is ranked in instead, so no
 // player is overwritten or listed twice. The caller's figures are those of
 // the caller's record.
-void StartBulletin(std::string_view path, std::string_view) {
+void StartBulletin(std::string_view path) {
   Bulletin b(path);
   AsciiHeader(b);
   const std::string name = support::Bounded(door::DoorSession.UserName, 30);
@@ -256,7 +254,7 @@ void StartBulletin(std::string_view path, std::string_view) {
   b.Close();
 }
 
-void RewriteBulletin(std::string_view path, std::string_view kind) {
+void RewriteBulletin(std::string_view path, BulletinKind kind) {
   const Layout& layout = LayoutOf(kind);
   Bulletin b(path);
   layout.header(b);
@@ -274,7 +272,7 @@ void RankCaller() {
   for (int i = 1; i <= 10; ++i) work[i] = HighScores.entries[i];
 
   const std::string name = support::Bounded(support::UpperCased(door::DoorSession.UserName), 30);
-  const std::string key = support::TrimChar('B', ' ', name);
+  const std::string key = support::TrimChar(support::Trim::Both, ' ', name);
   bool found = false;
   for (int i = 1; i <= 10 && !found; ++i) {
     if (TrimmedUpper(work[i].name) == key) {

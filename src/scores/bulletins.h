@@ -10,13 +10,21 @@ namespace scores {
 
 extern bool BulletinsWritten;
 
-void RefreshScores(std::string_view option);
+// The two bulletins: the plain one (ASCII) and the coloured one (ANSI).
+enum class BulletinKind { Ascii, Ansi };
+
+// What a refresh does before it ranks the caller: records the caller's day of
+// play, or takes the caller's record as it stands (the close screen, the
+// scores viewed at the end).
+enum class Refresh { RecordDayOfPlay, StandingsOnly };
+
+void RefreshScores(Refresh refresh);
 // One game settled and recorded: `settle` gets the stored jackpot and returns
 // the jackpot to store (see bulletins.cpp).
 void ScoreGame(const std::function<std::int32_t(std::int32_t jackpot)>& settle);
-void UpdateBulletin(std::string_view path, std::string_view kind);
-void StartBulletin(std::string_view path, std::string_view kind);
-void RewriteBulletin(std::string_view path, std::string_view kind);
+void UpdateBulletin(std::string_view path, BulletinKind kind);
+void StartBulletin(std::string_view path);
+void RewriteBulletin(std::string_view path, BulletinKind kind);
 void RankCaller();
 
 }  // namespace scores

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/testing.h"
 #include "players/playerfile.h"
+#include "session/config.h"
 #include "session/state.h"
 #include "support/text.h"
 #include "support/textfile.h"
@@ -59,7 +60,6 @@ ScoreEntry EmptySlot() { return ScoreEntry{"ZZZ", std::string(kDateChars, ' '), 
 void WriteRecord() {
   unsigned char bytes[kHighScoreRecordSize];
   EncodeHighScores(HighScores, bytes);
-  support::OpenMode = platform::openmode::ReadWriteDenyWrite;
   platform::DosFile f;
   platform::CreateReplacing(f, kFileName);
   platform::WriteBytes(f, bytes, sizeof bytes);
@@ -118,12 +118,10 @@ void LoadHighScores() {
     return;
   }
   unsigned char bytes[kHighScoreRecordSize];
-  support::OpenMode = platform::openmode::ReadWriteDenyNone;
   platform::DosFile f;
-  platform::OpenFile(f, kFileName, support::OpenMode);
+  platform::OpenFile(f, kFileName, platform::openmode::ReadWriteDenyNone);
   platform::ReadAt(f, 0, bytes, sizeof bytes);
   platform::CloseFile(f);
-  support::OpenMode = platform::openmode::ReadWriteCompat;
   HighScores = DecodeHighScores(bytes);
 }
 
@@ -164,11 +162,11 @@ void CloseMonthScores() {
 }
 
 void LockStandings() {
-  if (session::SessionState.MultiNode) players::LockPlayerHeader();
+  if (session::GameConfig.MultiNode) players::LockPlayerHeader();
 }
 
 void UnlockStandings() {
-  if (session::SessionState.MultiNode) players::UnlockPlayerHeader();
+  if (session::GameConfig.MultiNode) players::UnlockPlayerHeader();
 }
 
 }  // namespace scores

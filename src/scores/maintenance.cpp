@@ -3,21 +3,25 @@
 #include <string>
 
 #include "door/io/output.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
+#include "platform/color.h"
 #include "players/playerfile.h"
 #include "scores/bulletins.h"
 #include "scores/highscores.h"
 #include "session/config.h"
+#include "session/exits.h"
 #include "session/prompts.h"
 #include "session/state.h"
 #include "support/text.h"
 
 namespace scores {
 
+using platform::Color;
+
 namespace {
 
-void CenteredAt(int row, int fore, std::string_view text) {
-  session::PrintAt(1, row, fore, 0, support::FitCenter(text, 79, ' '));
+void CenteredAt(int row, Color fore, std::string_view text) {
+  session::PrintAt(1, row, fore, Color::Black, session::Centered(text));
 }
 
 // Characters pos..pos+len-1 (from 1) of a text, as far as it reaches.
@@ -33,9 +37,9 @@ bool DailyDue() { return Piece(session::SessionState.TodayText, 4, 2) != Piece(H
 bool MonthlyDue() { return Piece(session::SessionState.TodayText, 1, 2) != Piece(HighScores.monthDate, 1, 2); }
 
 void StartMessage(std::string_view text) {
-  session::ApplyColor(15, 0);
+  session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
-  CenteredAt(3, 14, text);
+  CenteredAt(3, Color::Yellow, text);
 }
 
 // Broke players get new money.
@@ -44,7 +48,7 @@ void DailyPass() {
   players::DailyMoneyReset();
   HighScores.dayDate = session::SessionState.TodayText;
   SaveHighScores();
-  CenteredAt(5, 14, "All Done With Daily Maintenance!!!");
+  CenteredAt(5, Color::Yellow, "All Done With Daily Maintenance!!!");
 }
 
 // A new competition: every player reset, the month's leader rolled into the
@@ -55,9 +59,9 @@ void MonthlyPass() {
   players::MonthlyPlayerReset();
   CloseMonthScores();
   SaveHighScores();
-  RewriteBulletin(session::GameConfig.AsciiBulletin, "ASCII");
-  RewriteBulletin(session::GameConfig.AnsiBulletin, "ANSI");
-  CenteredAt(5, 14, "All Done With Monthly Maintenance!!!");
+  RewriteBulletin(session::GameConfig.AsciiBulletin, BulletinKind::Ascii);
+  RewriteBulletin(session::GameConfig.AnsiBulletin, BulletinKind::Ansi);
+  CenteredAt(5, Color::Yellow, "All Done With Monthly Maintenance!!!");
 }
 
 }  // namespace
@@ -71,7 +75,7 @@ void MonthlyPass() {
 // performs the whole pass again.
 void RunMaintenance() {
   if (!DailyDue() && !MonthlyDue()) return;
-  if (session::SessionState.MultiNode) {
+  if (session::GameConfig.MultiNode) {
     LockStandings();
     LoadHighScores();
   }
@@ -81,15 +85,15 @@ void RunMaintenance() {
 }
 
 void ShowCloseScreen() {
-  session::ApplyColor(15, 0);
+  session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
-  CenteredAt(3, 15, "Thanks for Playing QOR Keno, " + support::CapitalizeWords(door::DoorSession.FirstName));
-  CenteredAt(5, 2, "Please wait... Writing High Score Bulletins");
+  CenteredAt(3, Color::White, "Thanks for Playing QOR Keno, " + support::CapitalizeWords(door::DoorSession.FirstName));
+  CenteredAt(5, Color::Green, "Please wait... Writing High Score Bulletins");
   // The caller's record was saved after each day of play; only the bulletins
   // are brought up to date, unless an existing one was rewritten in this run.
-  if (!BulletinsWritten) RefreshScores("NOUSERUPDATE");
-  CenteredAt(7, 2, "You have " + std::to_string(door::DoorSession.TimeLimit) + " Minutes Left");
-  CenteredAt(10, 11, "Returning you to " + door::DoorSession.BbsName);
+  if (!BulletinsWritten) RefreshScores(Refresh::StandingsOnly);
+  CenteredAt(7, Color::Green, "You have " + std::to_string(door::DoorSession.TimeLimit) + " Minutes Left");
+  CenteredAt(10, Color::LightCyan, session::ReturningText());
   session::PlaceCursor(1, 13);
 }
 

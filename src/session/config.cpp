@@ -22,10 +22,7 @@ const bool registered = platform::OnReset([] { GameConfig = GameConfigRecord{}; 
 // deny-none sharing so that other nodes may have it open at the same time.
 void OpenConfig(support::SharedText& file) {
   support::AssignShared(file, platform::ParamStr(1));
-  const std::uint8_t savedMode = support::OpenMode;
-  support::OpenMode = platform::openmode::ReadOnlyDenyNone;
-  support::ResetShared(file);
-  support::OpenMode = savedMode;
+  support::ResetShared(file, platform::openmode::ReadOnlyDenyNone);
 }
 
 // The bulletin's directory must exist: the text up to its last "\" (or "/",
@@ -49,7 +46,8 @@ bool BulletinPathValid(std::string_view path) {
 void ReadGameConfig() {
   support::SharedText file;
   OpenConfig(file);
-  GameConfig.GamesPerDay.clear();
+  GameConfig.GamesPerDay = 0;
+  GameConfig.GamesPerDayText.clear();
   GameConfig.DonatedBy.clear();
   GameConfig.TotalExtraDays = 0;
   GameConfig.ExtraStartDay = 0;
@@ -62,12 +60,14 @@ void ReadGameConfig() {
   GameConfig.AnsiBulletin = support::ReadLineText(file);
   if (!BulletinPathValid(GameConfig.AnsiBulletin)) BadLine(file, "Config File Error! - ANSI Bulletin Name");
 
-  GameConfig.GamesPerDay = support::ReadLineText(file);
-  if (GameConfig.GamesPerDay.empty()) BadLine(file, "Config File Error! - Questions Per Day");
+  GameConfig.GamesPerDayText = support::ReadLineText(file);
+  if (GameConfig.GamesPerDayText.empty()) BadLine(file, "Config File Error! - Questions Per Day");
   // 99 is the largest allowance a day can have. A negative number would
-  // become a byte of over 200 games in the player record: it gives none.
-  const int games = support::TextToInt(GameConfig.GamesPerDay);
-  if (games >= 100 || games < 0) GameConfig.GamesPerDay = std::to_string(std::clamp(games, 0, 99));
+  // become a byte of over 200 games in the player record: it gives none. A
+  // line that is no number is kept as written and allows none.
+  const int games = support::TextToInt(GameConfig.GamesPerDayText);
+  GameConfig.GamesPerDay = static_cast<std::uint8_t>(std::clamp(games, 0, 99));
+  if (games >= 100 || games < 0) GameConfig.GamesPerDayText = std::to_string(GameConfig.GamesPerDay);
 
   GameConfig.TotalExtraDays = support::TextToInt(support::ReadLineText(file));
   if (GameConfig.TotalExtraDays == 0) BadLine(file, "Config File Error! - Total Extra Days");
@@ -83,7 +83,7 @@ void ReadGameConfig() {
     GameConfig.LogOn = support::UpperCased(support::TakeWords(1, 1, logLine)) == "YES";
     GameConfig.DebugOn = support::UpperCased(support::TakeWords(2, 1, logLine)) == "DEBUG";
   } else {
-    GameConfig.LogOn = support::UpperCased(support::TrimChar('B', ' ', logLine)) == "YES";
+    GameConfig.LogOn = support::UpperCased(support::TrimChar(support::Trim::Both, ' ', logLine)) == "YES";
   }
 
   GameConfig.DonatedBy = support::ReadLineText(file);
@@ -91,7 +91,7 @@ void ReadGameConfig() {
   support::CloseShared(file);
 }
 
-bool ReadMultiNodeSetting() {
+void ReadMultiNodeSetting() {
   support::SharedText file;
   OpenConfig(file);
   for (int line = 1; line <= 12; ++line) support::SkipLine(file);
@@ -100,7 +100,7 @@ bool ReadMultiNodeSetting() {
   std::string_view word = line;
   while (!word.empty() && (word.front() == ' ' || word.front() == '\t')) word.remove_prefix(1);
   while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.remove_suffix(1);
-  return support::UpperCased(word) == "MULTINODE";
+  GameConfig.MultiNode = support::UpperCased(word) == "MULTINODE";
 }
 
 }  // namespace session

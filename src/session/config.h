@@ -10,12 +10,14 @@ namespace session {
 struct GameConfigRecord {
   std::string AsciiBulletin;
   std::string AnsiBulletin;
-  std::string GamesPerDay;  // the text of line 8, capped at "99"
+  std::uint8_t GamesPerDay = 0;  // line 8: a day's allowance of games, 0-99
+  std::string GamesPerDayText;   // line 8 as written (capped at "99", "0" below it), as the limit screen quotes it
   std::int16_t TotalExtraDays = 0;
   std::int16_t ExtraStartDay = 0;
   bool LogOn = false;
   bool DebugOn = false;
   std::string DonatedBy;
+  bool MultiNode = false;  // line 13: see ReadMultiNodeSetting
 };
 
 extern GameConfigRecord GameConfig;
@@ -24,6 +26,7 @@ extern GameConfigRecord GameConfig;
 void ReadGameConfig();
 
 // Multi-node mode: the 13th line of the configuration file is "MULTINODE".
-bool ReadMultiNodeSetting();
+// Sets GameConfig.MultiNode; read at the start of a run, before lines 6-12.
+void ReadMultiNodeSetting();
 
 }  // namespace session

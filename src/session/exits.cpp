@@ -4,7 +4,8 @@
 #include <string>
 
 #include "door/io/output.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
+#include "platform/color.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -16,6 +17,8 @@
 #include "support/text.h"
 
 namespace session {
+
+using platform::Color;
 
 namespace {
 
@@ -93,17 +96,15 @@ std::string_view ErrorCategory(int number) {
   return "";
 }
 
-std::string Centered(std::string_view text) { return support::FitCenter(text, 79, ' '); }
-
 // The refusal screen when another caller holds the lock; never returns.
 [[noreturn]] void RefuseLocked(std::string_view holder) {
-  ApplyColor(15, 0);
+  ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::Beep();
-  PrintAt(1, 3, 15, 0, Centered("Only one person can play QOR Keno at a time."));
-  PrintAt(1, 4, 15, 0, Centered(support::CapitalizeWords(holder) + " is currently playing the game."));
-  PrintAt(1, 5, 15, 0, Centered("Please try again later.  Thank you for your patience."));
-  PrintAt(1, 8, 14, 0, Centered("Returning you to " + door::DoorSession.BbsName));
+  PrintAt(1, 3, Color::White, Color::Black, Centered("Only one person can play QOR Keno at a time."));
+  PrintAt(1, 4, Color::White, Color::Black, Centered(support::CapitalizeWords(holder) + " is currently playing the game."));
+  PrintAt(1, 5, Color::White, Color::Black, Centered("Please try again later.  Thank you for your patience."));
+  PrintAt(1, 8, Color::Yellow, Color::Black, Centered(ReturningText()));
   PauseMs(1500);
   PlaceCursor(1, 13);
   platform::EndProgram(1);
@@ -149,43 +150,45 @@ LockTaken TakeLock() {
 }
 
 void RefuseNoAnsi() {
-  ApplyColor(15, 0);
+  ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::Beep();
-  PrintAt(1, 3, 15, 0, Centered("Your communications program does not support ANSI controls."));
-  PrintAt(1, 4, 15, 0, Centered("QOR Keno needs ANSI control in order to work."));
-  PrintAt(1, 5, 15, 0, Centered("If you have questions about this, please leave a message"));
-  PrintAt(1, 6, 15, 0, Centered("for the sysop, " + door::DoorSession.SysopName));
-  PrintAt(1, 9, 14, 0, Centered("Returning you to " + door::DoorSession.BbsName));
+  PrintAt(1, 3, Color::White, Color::Black, Centered("Your communications program does not support ANSI controls."));
+  PrintAt(1, 4, Color::White, Color::Black, Centered("QOR Keno needs ANSI control in order to work."));
+  PrintAt(1, 5, Color::White, Color::Black, Centered("If you have questions about this, please leave a message"));
+  PrintAt(1, 6, Color::White, Color::Black, Centered("for the sysop, " + door::DoorSession.SysopName));
+  PrintAt(1, 9, Color::Yellow, Color::Black, Centered(ReturningText()));
   PlaceCursor(1, 13);
   PauseMs(1500);
   platform::EndProgram(2);
 }
 
 void FatalError(std::string_view message) {
-  ApplyColor(15, 0);
+  ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::Beep();
   const std::string side = "▐"_cp;
   const std::string end = "▌"_cp;
   const char upper = "▀"_cp.bytes[0];
   const char lower = "▄"_cp.bytes[0];
-  PrintAt(13, 9, 14, 4, side + std::string(20, upper) + "   ERROR!!!  " + std::string(21, upper) + end);
-  PrintAt(13, 10, 14, 4, side + std::string(54, ' ') + end);
+  PrintAt(13, 9, Color::Yellow, Color::Red, side + std::string(20, upper) + "   ERROR!!!  " + std::string(21, upper) + end);
+  PrintAt(13, 10, Color::Yellow, Color::Red, side + std::string(54, ' ') + end);
   // A message longer than the box keeps its middle 54 characters.
-  PrintAt(13, 11, 14, 4, side + support::FitCenter(message, 54, ' ') + end);
-  PrintAt(13, 12, 14, 4, side + std::string(54, ' ') + end);
-  PrintAt(13, 13, 14, 4, "▐         PLEASE INFORM THE SYSOP OF THIS ERROR        ▌"_cp);
-  PrintAt(13, 14, 14, 4, side + std::string(54, lower) + end);
+  PrintAt(13, 11, Color::Yellow, Color::Red, side + support::FitCenter(message, 54, ' ') + end);
+  PrintAt(13, 12, Color::Yellow, Color::Red, side + std::string(54, ' ') + end);
+  PrintAt(13, 13, Color::Yellow, Color::Red, "▐         PLEASE INFORM THE SYSOP OF THIS ERROR        ▌"_cp);
+  PrintAt(13, 14, Color::Yellow, Color::Red, side + std::string(54, lower) + end);
   PauseMs(2000);
   ReturningMessage();
   platform::EndProgram(2);
 }
 
+std::string ReturningText() { return "Returning you to " + door::DoorSession.BbsName; }
+
 void ReturningMessage() {
-  ApplyColor(11, 0);
+  ApplyColor(Color::LightCyan, Color::Black);
   PlaceCursor(1, 16);
-  door::io::SendLine(Centered("Returning you to " + door::DoorSession.BbsName));
+  door::io::SendLine(Centered(ReturningText()));
   PlaceCursor(1, 17);
 }
 
@@ -196,7 +199,7 @@ void ExitHandler() {
     const std::string first =
         "Program terminated with error number " + support::FitRight(std::to_string(number), 3, ' ') + ".";
     const std::string second = std::string(ErrorCategory(number)) + std::string(ErrorText(number));
-    platform::Screen.attr = 7;
+    platform::Screen.attr = platform::Attribute(Color::LightGray, Color::Black);
     platform::ClearWindow();
     platform::ConsoleWrite(first + "\r\n" + second + "\r\n");
     // Without a sysop terminal the report goes where the BBS keeps its log.

@@ -26,6 +26,8 @@ void CheckFileSharing();
 LockTaken TakeLock();
 [[noreturn]] void RefuseNoAnsi();
 [[noreturn]] void FatalError(std::string_view message);
+// "Returning you to" and the BBS's name: the last line of every closing screen.
+std::string ReturningText();
 void ReturningMessage();
 void ExitHandler();
 

@@ -1,8 +1,8 @@
 #include "session/log.h"
 
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "session/config.h"
-#include "session/state.h"
 #include "support/text.h"
 #include "support/textfile.h"
 
@@ -14,18 +14,21 @@ std::string TwoDigits(int n, char fill) { return support::FitRight(std::to_strin
 
 }  // namespace
 
+std::string LogFileName() { return "QORKENO." + std::to_string(door::DoorSession.NodeNumber); }
+
+std::string LoggedName() { return support::CapitalizeWords(door::DoorSession.UserName); }
+
 void LogLine(bool stamp, std::string_view text) {
   if (!GameConfig.LogOn) return;
   // Opened and closed for every line, so the log is whole up to its last line
   // even when the run is cut off.
   support::SharedText log;
-  support::AssignShared(log, SessionState.LogFileName);
+  support::AssignShared(log, LogFileName());
   support::AppendShared(log);
   if (stamp)
     support::WriteLine(log, DateText() + " " + TimeText() + " " + std::string(text));
   else
     support::WriteLine(log, text);
-  support::FlushShared(log);
   support::CloseShared(log);
 }
 

@@ -6,6 +6,10 @@
 
 namespace session {
 
+// The node's log: QORKENO.<node number>.
+std::string LogFileName();
+// The caller's name as the log's "User ..." lines write it (each word capitalised).
+std::string LoggedName();
 void LogLine(bool stamp, std::string_view text);
 std::string DateText();
 std::string TimeText();

@@ -7,13 +7,13 @@
 #include "platform/clock.h"
 #include "platform/wait.h"
 #include "session/state.h"
+#include "support/text.h"
 
 namespace session {
 
-namespace {
+using platform::Color;
 
-// PC colour (0-7) to the digit of the ANSI colour.
-constexpr int kAnsiDigit[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+namespace {
 
 char UpperKey(std::uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<char>(key - 'a' + 'A') : static_cast<char>(key);
@@ -36,7 +36,7 @@ void PlaceCursor(int col, int row) {
   door::io::SendText("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
 }
 
-void ApplyColor(int fore, int back) {
+void ApplyColor(Color fore, Color back) {
   if (!SessionState.RipDetected) {
     door::io::SetColor(fore, back);
     return;
@@ -44,14 +44,14 @@ void ApplyColor(int fore, int back) {
   door::io::SendText(RipColorSequence(fore, back));
 }
 
-std::string RipColorSequence(int fore, int back) {
+std::string RipColorSequence(Color fore, Color back) {
   // A background above 7 blinks instead of resetting: "5;" stands where "0;" would.
   std::string seq = "\x1b[";
-  seq += back > 7 ? "5;" : "0;";
-  seq += fore > 7 ? "1;" : "2;";
-  seq += std::to_string(30 + kAnsiDigit[((fore % 8) + 8) % 8]);
+  seq += static_cast<int>(back) > 7 ? "5;" : "0;";
+  seq += static_cast<int>(fore) > 7 ? "1;" : "2;";
+  seq += std::to_string(30 + platform::AnsiColorNumber(fore));
   seq += ";";
-  seq += std::to_string(40 + kAnsiDigit[((back % 8) + 8) % 8]);
+  seq += std::to_string(40 + platform::AnsiColorNumber(back));
   seq += "m";
   return seq;
 }
@@ -63,14 +63,14 @@ door::io::Key FreshKey() {
   return key;
 }
 
-void PrintAt(int col, int row, int fore, int back, std::string_view text) {
+void PrintAt(int col, int row, Color fore, Color back, std::string_view text) {
   const std::string copy(text);  // the text may live in a buffer the output reuses
   PlaceCursor(col, row);
   ApplyColor(fore, back);
   door::io::SendText(copy);
 }
 
-bool AskYesNo(std::string_view prompt, int col, int row, int textColor, int keyColor, int back) {
+bool AskYesNo(std::string_view prompt, int col, int row, Color textColor, Color keyColor, Color back) {
   ApplyColor(textColor, back);
   PlaceCursor(col, row);
   door::io::SendText(std::string(prompt) + " [");
@@ -90,21 +90,21 @@ bool AskYesNo(std::string_view prompt, int col, int row, int textColor, int keyC
 }
 
 char AskMore() {
-  const int fore = door::io::GetForeground();
-  const int back = door::io::GetBackground();
-  ApplyColor(14, 0);
+  const Color fore = door::io::GetForeground();
+  const Color back = door::io::GetBackground();
+  ApplyColor(Color::Yellow, Color::Black);
   door::io::SendText("[");
-  ApplyColor(15, 0);
+  ApplyColor(Color::White, Color::Black);
   door::io::SendText("C");
-  ApplyColor(14, 0);
+  ApplyColor(Color::Yellow, Color::Black);
   door::io::SendText("]ontinue, [");
-  ApplyColor(15, 0);
+  ApplyColor(Color::White, Color::Black);
   door::io::SendText("S");
-  ApplyColor(14, 0);
+  ApplyColor(Color::Yellow, Color::Black);
   door::io::SendText("]top, [");
-  ApplyColor(15, 0);
+  ApplyColor(Color::White, Color::Black);
   door::io::SendText("N");
-  ApplyColor(14, 0);
+  ApplyColor(Color::Yellow, Color::Black);
   door::io::SendText("]onstop");
   ApplyColor(fore, back);
   char key;
@@ -131,6 +131,8 @@ void PauseOrKey(int ms) {
     platform::WaitForInput(static_cast<int>(left));
   }
 }
+
+std::string Centered(std::string_view text) { return support::FitCenter(text, 79, ' '); }
 
 std::string CommaNumber(std::int32_t n) {
   const bool negative = n < 0;

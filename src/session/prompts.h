@@ -8,21 +8,25 @@
 #include <string_view>
 
 #include "door/io/keys.h"
+#include "platform/color.h"
 
 namespace session {
 
 void PlaceCursor(int col, int row);
-void ApplyColor(int fore, int back);
-void PrintAt(int col, int row, int fore, int back, std::string_view text);
-bool AskYesNo(std::string_view prompt, int col, int row, int textColor, int keyColor, int back);
+void ApplyColor(platform::Color fore, platform::Color back);
+void PrintAt(int col, int row, platform::Color fore, platform::Color back, std::string_view text);
+bool AskYesNo(std::string_view prompt, int col, int row, platform::Color textColor, platform::Color keyColor,
+              platform::Color back);
 char AskMore();
 void PauseMs(unsigned ms);
 void PauseOrKey(int ms);
+// A text centred on the 79 columns of a screen line.
+std::string Centered(std::string_view text);
 std::string CommaNumber(std::int32_t n);
 std::string OrdinalSuffix(int day);
 
 // The colour sequence ApplyColor sends to a RIPscrip terminal.
-std::string RipColorSequence(int fore, int back);
+std::string RipColorSequence(platform::Color fore, platform::Color back);
 
 // Throws away every key typed ahead, then waits for one key and returns it,
 // its character upper-cased (a-z only): how every prompt takes its answer. A

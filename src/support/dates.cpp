@@ -18,4 +18,9 @@ int WeekDay(int year, int month, int day) { return static_cast<int>((DayNumber(y
 
 bool IsLeapYear(int year) { return year % 4 == 0; }
 
+long SecondsSince(long since, long now) {
+  constexpr long kSecondsPerDay = 86400;
+  return now >= since ? now - since : now + kSecondsPerDay - since;
+}
+
 }  // namespace support

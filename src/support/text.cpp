@@ -69,28 +69,26 @@ std::string CapitalizeWords(std::string_view s) {
   return t;
 }
 
-std::string TrimChar(char mode, char ch, std::string_view s) {
-  if (mode >= 'a' && mode <= 'z') mode = static_cast<char>(mode - 'a' + 'A');
-  switch (mode) {
-    case 'L':
+std::string TrimChar(Trim where, char ch, std::string_view s) {
+  switch (where) {
+    case Trim::Leading:
       while (!s.empty() && s.front() == ch) s.remove_prefix(1);
       return std::string(s);
-    case 'R':
+    case Trim::Trailing:
       while (!s.empty() && s.back() == ch) s.remove_suffix(1);
       return std::string(s);
-    case 'B':
+    case Trim::Both:
       while (!s.empty() && s.front() == ch) s.remove_prefix(1);
       while (!s.empty() && s.back() == ch) s.remove_suffix(1);
       return std::string(s);
-    case 'A': {
+    case Trim::Every: {
       std::string t;
       for (char c : s)
         if (c != ch) t += c;
       return t;
     }
-    default:
-      return std::string(s);
   }
+  return std::string(s);
 }
 
 int LastIndexOf(char ch, std::string_view s) {

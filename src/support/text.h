@@ -16,7 +16,10 @@ std::string FitRight(std::string_view s, int width, char fill);
 std::string UpperCased(std::string_view s);
 std::string LowerCased(std::string_view s);
 std::string CapitalizeWords(std::string_view s);
-std::string TrimChar(char mode, char ch, std::string_view s);
+// Where TrimChar takes the character away: from the start, from the end,
+// from both ends, or everywhere in the text.
+enum class Trim { Leading, Trailing, Both, Every };
+std::string TrimChar(Trim where, char ch, std::string_view s);
 int LastIndexOf(char ch, std::string_view s);
 int WordStart(int start, int n, std::string_view s);
 int CountWords(std::string_view s);

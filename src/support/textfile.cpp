@@ -5,16 +5,12 @@
 
 namespace support {
 
-std::uint8_t OpenMode = platform::openmode::ReadWriteCompat;
-
 namespace {
 
 using Mode = SharedText::Mode;
 
 constexpr int kBlockSize = static_cast<int>(sizeof(SharedText::buffer));
 constexpr std::size_t kMaxLine = 255;
-
-const bool registered = platform::OnReset([] { OpenMode = platform::openmode::ReadWriteCompat; });
 
 // Checked: the run ends with the error number (the file is let go first, so a
 // replacing create leaves the old file). Unchecked: the first error is kept.
@@ -111,8 +107,8 @@ void AssignShared(SharedText& f, std::string_view name) {
   f.error = 0;
 }
 
-void ResetShared(SharedText& f) {
-  if (ReadyToOpen(f)) Open(f, Mode::Input, platform::TryOpen(f.file, f.name, OpenMode));
+void ResetShared(SharedText& f, std::uint8_t openMode) {
+  if (ReadyToOpen(f)) Open(f, Mode::Input, platform::TryOpen(f.file, f.name, openMode));
 }
 
 void RewriteShared(SharedText& f) {
@@ -198,8 +194,6 @@ void WriteLine(SharedText& f, std::string_view text) {
   WriteText(f, text);
   WriteText(f, "\r\n");
 }
-
-void FlushShared(SharedText&) {}
 
 void CloseShared(SharedText& f) {
   if (f.mode == Mode::Closed) {

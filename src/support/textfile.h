@@ -1,5 +1,6 @@
-// Shared-mode text files: text files over DOS file handles whose open uses the
-// process-wide open mode, so that several nodes can have the same file open.
+// Shared-mode text files: text files over DOS file handles opened with the
+// DOS open mode each reader names, so that several nodes can have the same
+// file open.
 // Text is moved in blocks of 128 bytes: written text reaches the file when the
 // block is full or the file is closed, so a 300-byte file is written as 128,
 // 128 and 44 bytes. No end-of-file mark is written, and a byte 26 is read like
@@ -20,9 +21,6 @@
 
 namespace support {
 
-// The process-wide DOS open mode used by every open of an existing file; 2 at start.
-extern std::uint8_t OpenMode;
-
 struct SharedText {
   platform::DosFile file;
   std::string name;
@@ -37,10 +35,10 @@ struct SharedText {
 // Binds the file to a DOS name; the file is closed and checked.
 void AssignShared(SharedText& f, std::string_view name);
 
-// Open for reading with OpenMode's access; create (truncating); create
+// Open for reading with the access of `openMode` (platform::openmode); create (truncating); create
 // replacing (the new content takes the name when the file is closed, and a
 // failed write leaves the old file); append (creating a missing file).
-void ResetShared(SharedText& f);
+void ResetShared(SharedText& f, std::uint8_t openMode);
 void RewriteShared(SharedText& f);
 void RewriteReplacing(SharedText& f);
 void AppendShared(SharedText& f);
@@ -59,7 +57,6 @@ std::int32_t ReadNumber(SharedText& f);
 void SkipLine(SharedText& f);
 void WriteText(SharedText& f, std::string_view text);
 void WriteLine(SharedText& f, std::string_view text);  // text + CR LF
-void FlushShared(SharedText& f);                       // does nothing, as DOS did
 void CloseShared(SharedText& f);
 
 }  // namespace support

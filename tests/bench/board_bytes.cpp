@@ -6,12 +6,14 @@
 #include <cstdio>
 
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "keno/board.h"
 #include "keno/round.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/testing.h"
+#include "players/playerfile.h"
 #include "session/state.h"
 
 namespace {
@@ -39,7 +41,7 @@ int main() {
 
   session::SessionState.GameNumber = 3;
   session::SessionState.PlayDay = 22;
-  session::SessionState.Money = 1250;
+  players::Player.totalMoney = 1250;
   for (int n : {3, 12, 17, 30, 41, 55, 64, 78}) keno::GameRound.Picks.set(static_cast<std::size_t>(n));
   keno::RedrawGameScreen();
   Report("RedrawGameScreen (eight picks)", platform::TakeLineOutput().size());

@@ -1,6 +1,6 @@
 // One bulletin refresh with a large player file: KENOUSER.DAT with 10,000
 // and 100,000 players, the caller found (the last player), then the refresh
-// the close screen makes (RefreshScores with "NOUSERUPDATE": HISCORE.DAT read,
+// the close screen makes (RefreshScores of the standings only: HISCORE.DAT read,
 // the caller ranked in, both bulletins and HISCORE.DAT rewritten) and the one
 // after a day of play (the caller's record written as well). Neither reads
 // the player file, so neither should depend on the number of players.
@@ -18,7 +18,7 @@
 
 #include <stdlib.h>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "players/playerfile.h"
 #include "scores/bulletins.h"
 #include "scores/highscores.h"
@@ -81,20 +81,19 @@ void Measure(int count) {
   players::OpenPlayerFile();
   players::FindPlayer("PLAYER", last);
   scores::LoadHighScores();
-  session::SessionState.Jackpot = scores::HighScores.jackpot;
   for (int i = 1; i <= 10; ++i)  // a full table
     scores::HighScores.entries[i] = {"LEADER " + std::to_string(i), session::SessionState.TodayText, 3,
                                      static_cast<std::int16_t>(30), 100000 - 1000 * i};
   scores::SaveHighScores();
-  scores::RefreshScores("NOUSERUPDATE");  // both bulletins exist from here on
+  scores::RefreshScores(scores::Refresh::StandingsOnly);  // both bulletins exist from here on
 
-  const double quiet = Median(Time(21, [] { scores::RefreshScores("NOUSERUPDATE"); }));
+  const double quiet = Median(Time(21, [] { scores::RefreshScores(scores::Refresh::StandingsOnly); }));
   const double day = Median(Time(21, [] {
     session::SessionState.GameNumber = 1;  // a day of no games: the record is written all the same
-    scores::RefreshScores("");
+    scores::RefreshScores(scores::Refresh::RecordDayOfPlay);
   }));
   players::ClosePlayerFile();
-  std::printf("%7d players: refresh (NOUSERUPDATE) %7.3f ms, refresh after a day of play %7.3f ms (median of 21)\n",
+  std::printf("%7d players: refresh (standings only) %7.3f ms, refresh after a day of play %7.3f ms (median of 21)\n",
               count, quiet, day);
 }
 
@@ -112,12 +111,12 @@ int main(int argc, char** argv) {
 
   session::GameConfig.AsciiBulletin = "BULLETIN.ASC";
   session::GameConfig.AnsiBulletin = "BULLETIN.ANS";
-  session::GameConfig.GamesPerDay = "10";
+  session::GameConfig.GamesPerDay = 10;
+  session::GameConfig.GamesPerDayText = "10";
   session::GameConfig.TotalExtraDays = 5;
   session::GameConfig.ExtraStartDay = 20;
   session::SessionState.TodayText = session::DateText();
-  session::SessionState.PlayDay =
-      static_cast<std::int16_t>(std::atoi(session::SessionState.TodayText.substr(3, 2).c_str()));
+  session::SessionState.PlayDay = static_cast<std::int16_t>(session::TodayDay());
 
   std::printf("directory: %s\n", fs::current_path().c_str());
   for (const int count : {10000, 100000}) Measure(count);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "keno/board.h"
 #include "keno/day.h"
 #include "keno/draw.h"
@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/testing.h"
 #include "players/playerfile.h"
 #include "session/config.h"
@@ -52,13 +53,14 @@ void StartDay(int games) {
   door::io::OpenPort(1);
   session::GameConfig.AsciiBulletin = "BULLETIN.ASC";
   session::GameConfig.AnsiBulletin = "BULLETIN.ANS";
-  session::GameConfig.GamesPerDay = "10";
+  session::GameConfig.GamesPerDay = 10;
+  session::GameConfig.GamesPerDayText = "10";
   session::SessionState.TodayText = "03/07/94";
   session::SessionState.PlayDay = 7;
   session::SessionState.GameNumber = 1;
-  session::SessionState.Money = 2000;  // no money events in this band: only the game's own bytes
   players::OpenPlayerFile();
   players::FindPlayer("JOHN", "SMITH");
+  players::Player.totalMoney = 2000;  // no money events in this band: only the game's own bytes
   players::Player.days[7].gamesLeft = static_cast<std::uint8_t>(games);
   keno::SeedRandom(19940307);
   keno::DrawBoardScreen();

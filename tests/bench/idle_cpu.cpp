@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   if (seconds <= 0) seconds = 30;
 
   e2e::GameDir dir;
-  e2e::PtyProcess door(e2e::InGameDir(dir, {"QORKENO.CFG", "/L"}));
+  e2e::Door door(e2e::InGameDir(dir, {"QORKENO.CFG", "/L"}));
   if (!door.WaitForText("Please enter your name:")) {
     std::fprintf(stderr, "idle_cpu: no name prompt\n%s", door.screen().Text().c_str());
     return 1;

@@ -34,8 +34,6 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "e2e/remote_caller.h"
-#include "e2e/socket_caller.h"
 #include "testing/flood.h"
 
 namespace {
@@ -105,8 +103,7 @@ class Strace {
 };
 
 // Brings the caller to the place and floods it there; prints the figures.
-template <class DoorT, class CallerT>
-bool Measure(const char* line, Place place, DoorT& door, CallerT& caller, pid_t pid, long bytes, bool strace) {
+bool Measure(const char* line, Place place, Door& door, Caller& caller, pid_t pid, long bytes, bool strace) {
   const char* where = place == Place::Menu ? "menu" : "spot selection";
   const auto idle = [&] {
     return WaitUntilBlockedInPoll(pid, [&] {
@@ -165,19 +162,12 @@ bool Measure(const char* line, Place place, DoorT& door, CallerT& caller, pid_t 
   return true;
 }
 
-bool PseudoTerminal(Place place, long bytes, bool strace) {
+bool OnALine(LineKind kind, Place place, long bytes, bool strace) {
   GameDir dir;
-  RemoteCaller caller;
-  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-  options.env = {{"QORKENO_COM1", caller.slavePath()}};
-  PtyProcess door(options);
-  return Measure("pseudo-terminal", place, door, caller, door.pid(), bytes, strace);
-}
-
-bool OnASocket(SocketCall::Kind kind, Place place, long bytes, bool strace) {
-  GameDir dir;
-  SocketCall call(kind, InGameDir(dir, {"QORKENO.CFG"}));
-  const char* line = kind == SocketCall::Kind::Telnet ? "telnet socket" : "stdio socket";
+  Call call(kind, InGameDir(dir, {"QORKENO.CFG"}), kind == LineKind::Socket ? Caller::Wire::Telnet : Caller::Wire::Plain);
+  const char* line = kind == LineKind::PseudoTerminal ? "pseudo-terminal"
+                     : kind == LineKind::Socket       ? "telnet socket"
+                                                      : "stdio socket";
   return Measure(line, place, call.door(), call.caller(), call.door().pid(), bytes, strace);
 }
 
@@ -199,9 +189,9 @@ int main(int argc, char** argv) {
   const long bytes = kilobytes * 1024;
   bool ok = true;
   for (const Place place : {Place::Menu, Place::Selection}) {
-    ok = PseudoTerminal(place, bytes, strace) && ok;
-    ok = OnASocket(SocketCall::Kind::Telnet, place, bytes, strace) && ok;
-    ok = OnASocket(SocketCall::Kind::Stdio, place, bytes, strace) && ok;
+    ok = OnALine(LineKind::PseudoTerminal, place, bytes, strace) && ok;
+    ok = OnALine(LineKind::Socket, place, bytes, strace) && ok;
+    ok = OnALine(LineKind::Stdio, place, bytes, strace) && ok;
   }
   return ok ? 0 : 1;
 }

@@ -22,7 +22,7 @@
 
 #include "door/io/output.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 
 int main(int argc, char** argv) {
   const long kilobytes = argc > 1 ? std::atol(argv[1]) : 1024;

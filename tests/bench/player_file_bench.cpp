@@ -63,14 +63,15 @@ int main() {
   char dir[] = "/tmp/qorkeno-bench-XXXXXX";
   if (mkdtemp(dir) == nullptr) return 1;
   std::filesystem::current_path(dir);
-  session::GameConfig.GamesPerDay = "10";
+  session::GameConfig.GamesPerDay = 10;
+  session::GameConfig.GamesPerDayText = "10";
   session::GameConfig.TotalExtraDays = 5;
   session::SessionState.TodayText = "03/07/94";
 
   std::printf("%-7s %8s %10s %16s %16s %12s\n", "mode", "players", "find last", "daily (none)", "daily (all)",
               "monthly");
   for (bool multiNode : {false, true}) {
-    session::SessionState.MultiNode = multiNode;
+    session::GameConfig.MultiNode = multiNode;
     for (int players : {10000, 25000, 50000, 100000}) {
       const std::string last = Name(players);
       const double find = BestMs(players, false, [&] { players::FindPlayer(last, "BENCH"); });

@@ -21,38 +21,37 @@
 #include <string>
 
 #include "e2e/harness.h"
-#include "e2e/remote_caller.h"
 
 int main(int argc, char** argv) {
   int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
   if (seconds <= 0) seconds = 30;
 
   e2e::GameDir dir;
-  e2e::RemoteCaller caller;
+  e2e::Caller caller;
   e2e::RunOptions options = e2e::InGameDir(dir, {"QORKENO.CFG"});
   options.env = {{"QORKENO_COM1", caller.slavePath()}};
-  e2e::PtyProcess door(options);
+  e2e::Door door(options);
   if (!e2e::CallerSees(door, caller, "Press a key to continue", 23, 20000)) {
     std::fprintf(stderr, "remote_idle_cpu: no title screen\n%s", caller.screen().Text().c_str());
     return 1;
   }
-  caller.Send(" ", &door);
+  caller.Type(" ", &door);
   if (!e2e::CallerSees(door, caller, "Please Choose P, H, I, or Q", 18)) {
     std::fprintf(stderr, "remote_idle_cpu: no menu\n%s", caller.screen().Text().c_str());
     return 1;
   }
 
   const double before = e2e::ProcessCpuMs(door.pid());
-  const std::size_t lineBytes = caller.output().size();
+  const std::size_t lineBytes = caller.wire().size();
   std::printf("remote_idle_cpu: caller at the menu; idling %d s...\n", seconds);
   std::fflush(stdout);
   e2e::WaitUntil(door, caller, [] { return false; }, seconds * 1000);
   const double after = e2e::ProcessCpuMs(door.pid());
-  const std::size_t idleLineBytes = caller.output().size() - lineBytes;
+  const std::size_t idleLineBytes = caller.wire().size() - lineBytes;
 
   const auto dropped = std::chrono::steady_clock::now();
   caller.Hangup();
-  const auto code = e2e::WaitForRemoteExit(door, caller);
+  const auto code = e2e::WaitForEnd(door, &caller);
   const double exitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - dropped).count();
 
   std::printf("remote_idle_cpu: CPU while idle at the menu for %d s: %.0f ms (clock tick %ld ms)\n", seconds,

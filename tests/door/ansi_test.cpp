@@ -90,6 +90,10 @@ const std::vector<AnsiCase> kCursorCases = {
     {"cursor forward past column 80 is not applied", ESC "[1;79H", ESC "[2C", 79, 1},
     {"cursor back past column 1 is not applied", ESC "[1;2H", ESC "[5D", 2, 1},
     {"cursor up by a number too large for 16 bits", ESC "[10;10H", ESC "[99999999A", 10, 10},
+    {"a count of 65537 stays beyond any move, not 1", ESC "[10;10H", ESC "[65537C", 10, 10},
+    {"a count of 65535 is beyond any move", ESC "[10;10H", ESC "[65535D", 10, 10},
+    {"cursor forward by 0 stays", ESC "[10;10H", ESC "[0C", 10, 10},
+    {"save with a parameter does nothing", ESC "[5;6H" ESC "[s" ESC "[7;8H" ESC "[1s" ESC "[20;20H", ESC "[u", 6, 5},
     {"save and restore cursor", ESC "[5;6H" ESC "[s" ESC "[20;20H", ESC "[u", 6, 5},
     {"restore without a save goes to 1,1", ESC "[5;6H", ESC "[u", 1, 1},
 };
@@ -205,16 +209,6 @@ TEST(AnsiColorSequence, IsTheInverseOfTheInterpreter) {
     ShowLocal(door::io::AnsiColorSequence(static_cast<std::uint8_t>(attr)));
     ASSERT_EQ(Screen.attr, attr);
   }
-}
-
-TEST(ParseNumber, ReadsLeadingDigits) {
-  using door::io::ParseNumber;
-  EXPECT_EQ(ParseNumber("12;5").value, 12);
-  EXPECT_EQ(ParseNumber("12;5").rest, ";5");
-  EXPECT_EQ(ParseNumber(";5").value, 0);
-  EXPECT_EQ(ParseNumber("").value, 0);
-  EXPECT_EQ(ParseNumber("65535").value, 65535);
-  EXPECT_EQ(ParseNumber("65536").value, 65535);
 }
 
 }  // namespace

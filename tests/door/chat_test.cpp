@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "door/io/output.h"
+#include "door/io/chat.h"
 #include "door/io/sysop.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/testing.h"
 #include "remote_session.h"
 
@@ -279,7 +281,7 @@ TEST_F(Chat, RepaintsTheScreenAsItWas) {
   std::uint8_t last = 0;
   for (int row = 1; row <= 23; ++row)
     for (int col = 1; col <= (row == 23 ? 78 : 80); ++col) {
-      const auto attr = static_cast<std::uint8_t>(before.cells[static_cast<std::size_t>(((row - 1) * 80 + col - 1) * 2 + 1)]);
+      const std::uint8_t attr = before.cells.At(col, row).attr;
       if (attr != last) ++changes, last = attr;
     }
   int sequences = 0;

@@ -12,11 +12,12 @@
 #include "door/io/detect.h"
 #include "door/io/keys.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/testing.h"
 #include "testing/door_start.h"
 

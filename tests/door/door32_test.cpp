@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "door/setup/startup.h"
 #include "platform/console.h"

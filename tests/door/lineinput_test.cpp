@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "door/io/lineinput.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/testing.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "door/io/output.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/screen.h"
 #include "testing/door_start.h"
 
@@ -11,6 +11,8 @@ namespace {
 using namespace door::io;
 using door::DoorSession;
 using platform::CellAt;
+using platform::Blinking;
+using platform::Color;
 using platform::Screen;
 
 class DoorOutput : public testing::Test {
@@ -25,7 +27,7 @@ class DoorOutput : public testing::Test {
 TEST_F(DoorOutput, AnsiOffSendsPlainTextOnly) {
   DoorSession.AnsiOn = 0;
   SendText("xyz");
-  SetColor(14, 1);
+  SetColor(Color::Yellow, Color::Blue);
   GotoXY(5, 12);
   EXPECT_EQ(Screen.attr, 7);
   EXPECT_EQ(Screen.col, 4);
@@ -44,7 +46,7 @@ TEST_F(DoorOutput, AnsiOffSendsPlainTextOnly) {
 }
 
 TEST_F(DoorOutput, SendLineKeepsTheColourAcrossTheLineEnd) {
-  SetColor(14, 1);
+  SetColor(Color::Yellow, Color::Blue);
   SendLine("abc");
   EXPECT_EQ(CellAt(1, 1), (platform::Cell{'a', 0x1E}));
   EXPECT_EQ(Screen.attr, 0x1E);
@@ -56,7 +58,7 @@ TEST_F(DoorOutput, SendLineKeepsTheColourAcrossTheLineEnd) {
 
 TEST_F(DoorOutput, LineEndOnTheLastRowScrollsInBlack) {
   GotoXY(1, 23);
-  SetColor(14, 1);
+  SetColor(Color::Yellow, Color::Blue);
   SendLine("abc");
   EXPECT_EQ(CellAt(1, 22), (platform::Cell{'a', 0x1E}));
   EXPECT_EQ(CellAt(1, 23), (platform::Cell{' ', 0x07}));
@@ -76,15 +78,15 @@ TEST_F(DoorOutput, GotoXYMovesTheLocalCursor) {
 }
 
 TEST_F(DoorOutput, SavedColourRestoresExactly) {
-  SetColor(12, 8);
+  SetColor(Color::LightRed, Blinking(Color::Black));
   EXPECT_EQ(Screen.attr, 0x8C);
-  EXPECT_EQ(GetForeground(), 12);
-  EXPECT_EQ(GetBackground(), 8);
+  EXPECT_EQ(GetForeground(), Color::LightRed);
+  EXPECT_EQ(GetBackground(), Blinking(Color::Black));
   for (int fore = 0; fore < 16; ++fore)
     for (int back = 0; back < 16; ++back) {
-      SetColor(fore, back);
-      const int f = GetForeground(), b = GetBackground();
-      SetColor(3, 2);
+      SetColor(static_cast<Color>(fore), static_cast<Color>(back));
+      const Color f = GetForeground(), b = GetBackground();
+      SetColor(Color::Cyan, Color::Green);
       SetColor(f, b);
       ASSERT_EQ(Screen.attr, fore + 16 * back) << fore << " on " << back;
     }

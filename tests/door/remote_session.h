@@ -10,13 +10,18 @@
 #include "door/io/ansi.h"
 #include "door/io/output.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/snapshot.h"
+#include "door/io/door_session.h"
 #include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "testing/door_start.h"
 
 namespace remote_test {
+
+using platform::Blinking;
+using platform::Color;
 
 // A caller at 2400 bit/s on COM1, with ANSI as given, the door started now.
 inline void StartRemoteSession(std::uint8_t ansiOn) {
@@ -35,13 +40,13 @@ inline void StartRemoteSession(std::uint8_t ansiOn) {
 
 // The picture both screens hold, with where the cursor stands and the colour.
 struct Picture {
-  std::string cells;  // SaveRect of the whole screen
+  door::io::ScreenSnapshot cells;  // the whole screen
   int col = 1, row = 1;
   std::uint8_t attr = 7;
 };
 
 inline Picture TakePicture() {
-  return Picture{platform::SaveRect(1, 1, 80, 25), platform::WindowX(), platform::WindowY(), platform::Screen.attr};
+  return Picture{door::io::TakeSnapshot(), platform::WindowX(), platform::WindowY(), platform::Screen.attr};
 }
 
 // A game-like screen in several colours (blinking and bright ones too), row 23
@@ -50,24 +55,24 @@ inline Picture TakePicture() {
 inline Picture PaintCallerScreen() {
   using namespace door::io;
   ClearScreen();
-  SetColor(14, 1);
+  SetColor(Color::Yellow, Color::Blue);
   GotoXY(1, 1);
   SendText(" QOR Keno v1.0 ");
-  SetColor(7, 0);
+  SetColor(Color::LightGray, Color::Black);
   GotoXY(5, 3);
   SendText("╔═════════╗ Money: $1,250"_cp);
-  SetColor(12, 8);
+  SetColor(Color::LightRed, Blinking(Color::Black));
   GotoXY(10, 12);
   SendText("JACKPOT");
-  SetColor(10, 0);
+  SetColor(Color::LightGreen, Color::Black);
   for (int row = 14; row <= 22; ++row) {
     GotoXY(1, row);
     SendText(std::string(80, static_cast<char>('a' + row - 14)));
   }
-  SetColor(15, 4);
+  SetColor(Color::White, Color::Red);
   GotoXY(1, 23);
   SendText(std::string(78, '-'));
-  SetColor(11, 1);
+  SetColor(Color::LightCyan, Color::Blue);
   GotoXY(40, 7);
   platform::TakeLineOutput();
   return TakePicture();
@@ -76,7 +81,7 @@ inline Picture PaintCallerScreen() {
 // What the caller's terminal shows after `bytes`, when it showed `before`:
 // the same interpreter as the local screen, fed only what went on the line.
 inline void ReplayOnto(const Picture& before, std::string_view bytes) {
-  platform::RestoreRect(1, 1, 80, 25, before.cells);
+  door::io::RestoreLocalScreen(before.cells);
   platform::GotoWindowXY(before.col, before.row);
   platform::Screen.attr = before.attr;
   door::io::ShowLocal(bytes);
@@ -84,15 +89,14 @@ inline void ReplayOnto(const Picture& before, std::string_view bytes) {
 
 // The cells ResendScreen repaints (rows 1-23, row 23 up to column 78) are as
 // in `expected`; the first cell that differs, or "".
-inline std::string RepaintDifference(const std::string& expected) {
-  const std::string now = platform::SaveRect(1, 1, 80, 25);
+inline std::string RepaintDifference(const door::io::ScreenSnapshot& expected) {
+  const door::io::ScreenSnapshot now = door::io::TakeSnapshot();
   for (int row = 1; row <= 23; ++row)
     for (int col = 1; col <= (row == 23 ? 78 : 80); ++col) {
-      const std::size_t at = static_cast<std::size_t>(((row - 1) * 80 + col - 1) * 2);
-      if (now.compare(at, 2, expected, at, 2) != 0)
-        return "cell " + std::to_string(col) + "," + std::to_string(row) + " is '" + now[at] + "'/" +
-               std::to_string(static_cast<std::uint8_t>(now[at + 1])) + ", expected '" + expected[at] + "'/" +
-               std::to_string(static_cast<std::uint8_t>(expected[at + 1]));
+      const platform::Cell &is = now.At(col, row), &want = expected.At(col, row);
+      if (is != want)
+        return "cell " + std::to_string(col) + "," + std::to_string(row) + " is '" + static_cast<char>(is.ch) + "'/" +
+               std::to_string(is.attr) + ", expected '" + static_cast<char>(want.ch) + "'/" + std::to_string(want.attr);
     }
   return "";
 }

@@ -13,10 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "door/io/chat.h"
 #include "door/io/keys.h"
 #include "door/io/output.h"
 #include "door/io/sysop.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
+#include "door/setup/startup.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -24,6 +26,7 @@
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/telnet.h"
 #include "platform/testing.h"
 #include "testing/caller_pty.h"
@@ -364,7 +367,8 @@ TEST_F(SerialLine, LineThatCannotBeOpenedIsAStartUpFailure) {
   std::string console;
   platform::CaptureConsoleForTest(&console);
   setenv("QORKENO_COM2", "/nonexistent/line", 1);
-  const auto end = EndOf([] { OpenPort(2); });
+  DoorSession.ComPort = 2;
+  const auto end = EndOf([] { door::OpenCallerLine(); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 0);
   EXPECT_EQ(console, "\a\a\xfe ERROR: Unable to open COM2 on /nonexistent/line: no such file or directory!\n");

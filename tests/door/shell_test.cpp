@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -18,6 +19,8 @@
 #include "door/io/keys.h"
 #include "door/io/shell.h"
 #include "door/io/statusline.h"
+#include "door/io/chat.h"
+#include "door/io/snapshot.h"
 #include "door/io/sysop.h"
 #include "platform/clock.h"
 #include "platform/command.h"
@@ -26,6 +29,7 @@
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "platform/terminal.h"
 #include "platform/testing.h"
 #include "remote_session.h"
@@ -169,7 +173,8 @@ void ReadKeyAndRecord() {
   const remote_test::Picture after = remote_test::TakePicture();
   WriteWholeFile(gRecord / "key", key);
   WriteWholeFile(gRecord / "line", platform::TakeLineOutput());
-  WriteWholeFile(gRecord / "screen", after.cells);
+  WriteWholeFile(gRecord / "screen",
+                 std::string(reinterpret_cast<const char*>(after.cells.cells), sizeof after.cells.cells));
   WriteWholeFile(gRecord / "cursor", std::to_string(after.col) + "," + std::to_string(after.row) + "," +
                                     std::to_string(after.attr));
   WriteWholeFile(gRecord / "cwd-after", platform::CurrentDirectory());
@@ -231,7 +236,11 @@ TEST(Shell, AltDRunsTheInterpreterOnTheSysopsTerminal) {
     EXPECT_EQ(platform::Screen.attr, before.attr);
 
     // The sysop's screen alike.
-    platform::RestoreRect(1, 1, 80, 25, ReadWholeFile(s / "screen"));
+    door::io::ScreenSnapshot local;
+    const std::string cells = ReadWholeFile(s / "screen");
+    ASSERT_EQ(cells.size(), sizeof local.cells);
+    std::memcpy(local.cells, cells.data(), cells.size());
+    door::io::RestoreLocalScreen(local);
     EXPECT_EQ(remote_test::RepaintDifference(before.cells), "") << "on the local screen";
     EXPECT_EQ(ReadWholeFile(s / "cursor"), "40,7," + std::to_string(before.attr));
   }

@@ -4,7 +4,7 @@
 #include "door/io/output.h"
 #include "door/io/shutdown.h"
 #include "door/io/statusline.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "testing/door_start.h"
@@ -12,13 +12,15 @@
 namespace {
 
 using platform::Screen;
+using platform::Blinking;
+using platform::Color;
 
 void Session(int, char**) {
   platform::AddExitProc(door::io::DoorExit);
   platform::SetWindow(1, 1, 80, 23);
   testing_door::StartDoorNow();
   door::io::DrawStatusLine(true);
-  door::io::SetColor(14, 1);
+  door::io::SetColor(Color::Yellow, Color::Blue);
   door::io::SendText("still here");
   platform::EndProgram(0);
 }

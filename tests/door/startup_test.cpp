@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/program.h"

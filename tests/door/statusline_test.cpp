@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "door/io/statusline.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "testing/door_start.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/startup.h"
 #include "platform/console.h"
 #include "platform/program.h"

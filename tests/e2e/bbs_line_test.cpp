@@ -5,7 +5,8 @@
 // DOOR32.SYS whose handle is -1, a caller whose terminal speaks UTF-8,
 // handles that are no connection, and a pipe that closes mid-screen.
 //
-// The caller's terminal is the telnet client of e2e/socket_caller.h.
+// The caller's terminal is the harness's Caller, a telnet client where the
+// wire is telnet.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -27,9 +28,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "e2e/remote_caller.h"
 #include "e2e/session_steps.h"
-#include "e2e/socket_caller.h"
 #include "platform/cp437.h"
 
 namespace e2e {
@@ -73,25 +72,13 @@ void UseDoor32(const GameDir& dir, int handle) {
 // A call on the evening of the 25th through a DOOR32.SYS socket: the sysop
 // starts the door (on a pseudo-terminal) with the settings in `env`, and the
 // test plays the caller on the socket's other end.
-struct SocketCall {
-  SocketCall(const GameDir& dir, std::vector<std::pair<std::string, std::string>> env, Caller::Wire wire, bool utf8)
-      : ends(SocketPair()), sysop(Options(dir, ends.first, std::move(env))), door(sysop), caller(ends.second, wire, utf8) {
-    close(ends.first);  // the door has its own
-  }
-
-  static RunOptions Options(const GameDir& dir, int doorEnd, std::vector<std::pair<std::string, std::string>> env) {
-    UseDoor32(dir, doorEnd);
-    RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
-    options.fakeDate = kLateDate;
-    options.env = std::move(env);
-    return options;
-  }
-
-  std::pair<int, int> ends;
-  PtyProcess sysop;
-  Door door;
-  Caller caller;
-};
+Call Door32Call(const GameDir& dir, std::vector<std::pair<std::string, std::string>> env, Caller::Wire wire,
+                Caller::Charset charset = Caller::Charset::Cp437) {
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+  options.fakeDate = kLateDate;
+  options.env = std::move(env);
+  return Call(LineKind::Socket, options, wire, charset, [&dir](RunOptions&, int doorEnd) { UseDoor32(dir, doorEnd); });
+}
 
 // The evening of a caller on the 25th: the help file (with its 255), a day of
 // three games with the computer's picks, the make-up calendar (a 255 typed,
@@ -132,9 +119,7 @@ void PlayAnEvening(Door& door, Caller& caller, const std::string& doubled) {
 }
 
 void ExpectANormalEnd(Door& door, Caller& caller, const GameDir& dir) {
-  const auto code = WaitForExit(door, caller);
-  ASSERT_TRUE(code.has_value()) << caller.screen().Text();
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
   const std::string log = dir.Read("QORKENO.1");
   EXPECT_NE(log.find("User John Q Public played Games for day 25"), std::string::npos) << log;
@@ -144,9 +129,11 @@ void ExpectANormalEnd(Door& door, Caller& caller, const GameDir& dir) {
 TEST(BbsLine, TelnetCallerOnADoor32Socket) {
   GameDir dir;
   PrepareGameDir(dir);
-  SocketCall call(dir, {}, Caller::Wire::Telnet, false);
+  Call call = Door32Call(dir, {}, Caller::Wire::Telnet);
   if (HasFailure()) return;
-  auto& [ends, sysop, door, caller] = call;
+  Door& door = call.door();
+  Door& sysop = door;  // the door's terminal is the sysop's
+  Caller& caller = call.caller();
   caller.SendWire(kClientHello);
   // The sysop's terminal shows the session, with the connection's rate.
   ASSERT_TRUE(WaitUntil(door, caller, [&] { return sysop.Row(25).find("(38400)") != std::string::npos; }))
@@ -167,9 +154,10 @@ TEST(BbsLine, TelnetCallerOnADoor32Socket) {
 TEST(BbsLine, TelnetOffOnADoor32Socket) {
   GameDir dir;
   PrepareGameDir(dir);
-  SocketCall call(dir, {{"QORKENO_TELNET", "off"}}, Caller::Wire::Plain, false);
+  Call call = Door32Call(dir, {{"QORKENO_TELNET", "off"}}, Caller::Wire::Plain);
   if (HasFailure()) return;
-  auto& [ends, sysop, door, caller] = call;
+  Door& door = call.door();
+  Caller& caller = call.caller();
 
   PlayAnEvening(door, caller, "\xFF");
   if (HasFailure()) return;
@@ -183,13 +171,11 @@ TEST(BbsLine, TelnetOffOnADoor32Socket) {
 // Standard input and output are the line (a socket, but no telnet on it): no
 // sysop terminal, nothing doubled, and nothing on standard error.
 void PlayOnStandardInputAndOutput(const GameDir& dir) {
-  const auto [doorEnd, callerEnd] = SocketPair();
   RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
   options.fakeDate = kLateDate;
-  options.env = {{"QORKENO_COM1", "stdio"}};
-  Door door(options, doorEnd, doorEnd);
-  close(doorEnd);
-  Caller caller(callerEnd, Caller::Wire::Plain, false);
+  Call call(LineKind::Stdio, options);
+  Door& door = call.door();
+  Caller& caller = call.caller();
 
   PlayAnEvening(door, caller, "\xFF");
   if (testing::Test::HasFailure()) return;
@@ -222,9 +208,11 @@ TEST(BbsLine, StdioCallerWithADoor32SysOfHandleMinusOne) {
 TEST(BbsLine, Utf8CallerSeesTheSameScreens) {
   GameDir dir;
   PrepareGameDir(dir);
-  SocketCall call(dir, {{"QORKENO_CHARSET", "utf8"}}, Caller::Wire::Telnet, true);
+  Call call = Door32Call(dir, {{"QORKENO_CHARSET", "utf8"}}, Caller::Wire::Telnet, Caller::Charset::Utf8);
   if (HasFailure()) return;
-  auto& [ends, sysop, door, caller] = call;
+  Door& door = call.door();
+  Door& sysop = door;  // the door's terminal is the sysop's
+  Caller& caller = call.caller();
 
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   caller.Type(" ");
@@ -242,9 +230,7 @@ TEST(BbsLine, Utf8CallerSeesTheSameScreens) {
   ASSERT_TRUE(Press(door, caller, "q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, "y", "Would You Like To View The Scores?", 23)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
-  const auto code = WaitForExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
 }
 
 // A DOOR32.SYS whose handle cannot be the caller's line, and no line
@@ -272,21 +258,15 @@ TEST(BbsLine, Door32HandlesThatAreNoConnection) {
     int in[2], out[2];
     ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    std::optional<int> code;
+    SCOPED_TRACE(handle);
     std::string message;
     {
       Door door(InGameDir(dir, {"QORKENO.CFG"}), in[0], out[1]);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
-      while (door.running() && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{door.fd(), POLLIN, 0};
-        poll(&p, 1, 20);
-      }
-      code = door.code();
+      ExpectEnd(door, 0);
       message = door.stderrText();
     }
     for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-    ASSERT_TRUE(code.has_value()) << "handle " << handle << ": still running";
-    EXPECT_EQ(*code, 0) << handle;
+    if (HasFatalFailure()) return;
     EXPECT_EQ(message, "\a\a■ ERROR: Invalid comm handle " + std::to_string(handle) + " in file: .\\DOOR32.SYS" +
                            (reason.empty() ? "" : " (" + reason + ")") + "!\n" + advice);
     EXPECT_FALSE(dir.Exists("QORKENO.USE"));
@@ -323,9 +303,10 @@ TEST(BbsLine, PipeClosedMidScreenIsCarrierLoss) {
   const auto until = [&](const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
     while (!done()) {
+      door.Poll();
       if (!door.running()) return done();
       if (std::chrono::steady_clock::now() > deadline) return false;
-      pollfd p{door.fd(), POLLIN, 0};
+      pollfd p{door.outputFd(), POLLIN, 0};
       poll(&p, 1, 20);
     }
     return true;
@@ -353,9 +334,7 @@ TEST(BbsLine, PipeClosedMidScreenIsCarrierLoss) {
   }));
   close(out[0]);
   ASSERT_TRUE(until([&] { return !door.running(); })) << "the door waits on after its reader went";
-  const auto code = door.code();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0) << door.stderrText();
+  ExpectEnd(door, 0);
   EXPECT_NE(dir.Read("QORKENO.1").find("viewed instructions"), std::string::npos);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
   close(in[1]);

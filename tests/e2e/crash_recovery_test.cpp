@@ -25,12 +25,12 @@ constexpr const char* kTakenOver = "Stale lock QORKENO.USE taken over (left by J
 
 // A caller who reaches the menu, quits, and ends with exit code 0.
 void PlayerComesAndGoes(const GameDir& dir, const std::string& name) {
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   ReachMenu(door, name);
   if (testing::Test::HasFatalFailure()) return;
   QuitFromMenu(door);
   if (testing::Test::HasFatalFailure()) return;
-  ExpectNormalEnd(door);
+  ExpectEnd(door, 0);
 }
 
 // The door is killed at the menu (SIGKILL: its exit handler never runs) and
@@ -38,14 +38,15 @@ void PlayerComesAndGoes(const GameDir& dir, const std::string& name) {
 // next caller after it plays, and the log says the lock was taken over.
 TEST(CrashRecovery, KilledDoorLeavesNoLockThatKeepsCallersOut) {
   GameDir dir;
-  PtyProcess first(LocalSession(dir));
+  Door first(LocalSession(dir));
   ReachMenu(first);
   if (HasFailure()) return;
   ExpectSecondCallerRefused(dir);
   if (HasFatalFailure()) return;
 
   kill(first.pid(), SIGKILL);
-  ASSERT_TRUE(first.WaitForExit().has_value());
+  ExpectEnd(first, 128 + SIGKILL);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(dir.Exists("QORKENO.USE"));
 
   PlayerComesAndGoes(dir, "Bob Smith");
@@ -65,7 +66,7 @@ TEST(CrashRecovery, ShellOfAKilledDoorDoesNotHoldTheGame) {
   ASSERT_EQ(chmod(dir.File("shell.sh").c_str(), 0755), 0);
   RunOptions options = LocalSession(dir);
   options.env = {{"COMSPEC", dir.File("shell.sh")}};
-  PtyProcess door(options);
+  Door door(options);
   ReachMenu(door);
   if (HasFailure()) return;
   door.Send(kAltD);
@@ -76,7 +77,8 @@ TEST(CrashRecovery, ShellOfAKilledDoorDoesNotHoldTheGame) {
   ASSERT_NE(shell, 0) << "the shell did not start";
 
   kill(door.pid(), SIGKILL);
-  ASSERT_TRUE(door.WaitForExit().has_value());
+  ExpectEnd(door, 128 + SIGKILL);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(kill(shell, 0), 0) << "the shell has ended with the door";
 
   PlayerComesAndGoes(dir, "Bob Smith");
@@ -106,12 +108,10 @@ TEST(CrashRecovery, DiskFullAtTheFirstRunLeavesNoPlayerFile) {
   RunOptions options = LocalSession(dir);
   options.program = "/bin/sh";
   options.args = {"-c", "trap '' XFSZ; exec prlimit --fsize=100 -- \"$0\" \"$@\"", BinaryPath(), "QORKENO.CFG", "/L"};
-  PtyProcess full(options);
+  Door full(options);
   LogOn(full);
   if (HasFatalFailure()) return;
-  const auto code = full.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << full.screen().Text();
-  EXPECT_EQ(*code, 101);
+  ExpectEnd(full, 101);
   EXPECT_TRUE(full.screen().Contains("Program terminated with error number 101.", 1)) << full.screen().Text();
   EXPECT_FALSE(dir.Exists("KENOUSER.DAT"));
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
@@ -130,7 +130,7 @@ TEST(CrashRecovery, RecordHeldForASecondIsWaitedFor) {
   ASSERT_NE(games, std::string::npos) << config;
   config.replace(games, 6, "\r\n1\r\n");
   dir.Write("QORKENO.CFG", config + "MULTINODE\r\n");
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   ReachMenu(door);
   if (HasFailure()) return;
   door.Send("p");
@@ -153,7 +153,7 @@ TEST(CrashRecovery, RecordHeldForASecondIsWaitedFor) {
   ASSERT_TRUE(door.WaitForText("Would You Like To View The Scores?", 23)) << door.screen().Text();
   ASSERT_TRUE(door.WaitUntilIdle());
   door.Send("n");
-  ExpectNormalEnd(door);
+  ExpectEnd(door, 0);
 
   const Player jane = PlayerAt(dir.Read("KENOUSER.DAT"), 1);
   EXPECT_EQ(jane.played[7], 1);

@@ -11,7 +11,6 @@
 #include "e2e/forced_draws.h"
 #include "e2e/harness.h"
 #include "e2e/records_files.h"
-#include "e2e/remote_caller.h"
 #include "e2e/session_steps.h"
 
 namespace e2e {
@@ -35,8 +34,8 @@ int PickedCells(const Screen& s) {
 TEST(CursorKeys, MoveTheBoardsCursorAndNeverPick) {
   GameDir dir;
   dir.Write("KENOUSER.DAT", records::PlayerFile({forced::RichEnoughForNoEvents()}));  // no money event takes a key
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, "p", "Please choose your spots", 9)) << caller.screen().Text();
@@ -55,7 +54,7 @@ TEST(CursorKeys, MoveTheBoardsCursorAndNeverPick) {
   };
   for (const Move& m : moves) {
     ASSERT_TRUE(WaitUntilIdle(door, caller));
-    for (const std::string& bytes : m.writes) TypeKey(door, caller, bytes);
+    for (const std::string& bytes : m.writes) caller.Type(bytes, &door);
     ASSERT_TRUE(WaitUntil(door, caller, [&] { return CursorAt(caller.screen()) == m.to; }))
         << testing::PrintToString(m.writes) << " to " << m.to << ", cursor on " << CursorAt(caller.screen());
   }
@@ -75,16 +74,14 @@ TEST(CursorKeys, MoveTheBoardsCursorAndNeverPick) {
   EXPECT_FALSE(AtSettlement(s));
 
   // Enter marks the number under the cursor.
-  TypeKey(door, caller, "\r");
+  caller.Type("\r", &door);
   ASSERT_TRUE(WaitUntil(door, caller, [&] {
     const Screen now = caller.screen();
     const Cell& c = BoardCell(now, 10);
     return c.fg == 15 && c.bg == 3 && c.blink;
   })) << caller.screen().Text();
   caller.Hangup();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "e2e/forced_draws.h"
 #include "e2e/harness.h"
 #include "e2e/records_files.h"
-#include "e2e/remote_caller.h"
 #include "e2e/session_steps.h"
 
 namespace e2e {
@@ -20,7 +19,7 @@ using namespace records;
 
 // The caller's screen from the title to the board of the day's first game,
 // the door waiting for the selection's first key.
-void ReachFirstBoard(PtyProcess& door, RemoteCaller& caller) {
+void ReachFirstBoard(Door& door, Caller& caller) {
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, "p", "Please choose your spots", 9)) << caller.screen().Text();
@@ -28,8 +27,8 @@ void ReachFirstBoard(PtyProcess& door, RemoteCaller& caller) {
 }
 
 // C at the first key, then the result of the game `expected` says.
-void PlayComputerPick(PtyProcess& door, RemoteCaller& caller, const forced::Game& expected) {
-  TypeKey(door, caller, "c");
+void PlayComputerPick(Door& door, Caller& caller, const forced::Game& expected) {
+  caller.Type("c", &door);
   ASSERT_TRUE(WaitUntil(door, caller, [&] { return AtSettlement(caller.screen()); })) << caller.screen().Text();
   static const char* kResults[] = {"You didn't match any!",    "You matched one number",   "You matched two numbers",
                                    "You matched three numbers", "You matched four numbers", "You matched five numbers",
@@ -51,14 +50,14 @@ void PrepareCaller(const GameDir& dir, std::int32_t money, std::int32_t jackpot 
 }
 
 // The door for this caller, its generator started from `seed`.
-RunOptions Seeded(const RemoteCaller& caller, const GameDir& dir, std::uint32_t seed) {
+RunOptions Seeded(const Caller& caller, const GameDir& dir, std::uint32_t seed) {
   RunOptions options = caller.DoorOptions(dir, kSessionDate);
   options.seed = seed;
   return options;
 }
 
 // From the title to the result of the day's first game, played with C.
-void PlayFirstGame(PtyProcess& door, RemoteCaller& caller, std::uint32_t seed) {
+void PlayFirstGame(Door& door, Caller& caller, std::uint32_t seed) {
   ReachFirstBoard(door, caller);
   if (testing::Test::HasFailure()) return;
   PlayComputerPick(door, caller, forced::ComputerPickGame(seed));
@@ -71,8 +70,8 @@ TEST(EveryGameCounts, HangingUpAfterALosingDrawStillCostsTheFiveDollars) {
   PrepareCaller(dir, 1005);  // 1,000 after the loss: still no money event on the next call
   const Player john = CallerRecord(dir);
   {
-    RemoteCaller caller;
-    PtyProcess door(Seeded(caller, dir, LosingSeed()));
+    Caller caller;
+    Door door(Seeded(caller, dir, LosingSeed()));
     PlayFirstGame(door, caller, LosingSeed());
     if (HasFailure()) return;
     EXPECT_TRUE(caller.screen().Contains("You lost $5", 11));
@@ -87,9 +86,7 @@ TEST(EveryGameCounts, HangingUpAfterALosingDrawStillCostsTheFiveDollars) {
     EXPECT_EQ(shown.daysLeft, 5);
 
     caller.Hangup();
-    const auto code = WaitForRemoteExit(door, caller);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
+    ExpectEnd(door, 0, &caller);
   }
   Player expected = john;
   expected.money = 1000;
@@ -106,15 +103,13 @@ TEST(EveryGameCounts, HangingUpAfterALosingDrawStillCostsTheFiveDollars) {
   EXPECT_EQ(standings.jackpot, 1005);
 
   // The next call: the 5 dollars are gone.
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, "1994-03-07 10:00:00"));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, "1994-03-07 10:00:00"));
   ReachFirstBoard(door, caller);
   if (HasFailure()) return;
   EXPECT_TRUE(caller.screen().Contains("$1,000", 6)) << caller.screen().Row(6);
   caller.Hangup();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
   EXPECT_EQ(PlayerBytes(CallerRecord(dir)), PlayerBytes(expected));  // no game on this call: nothing changed
 }
 
@@ -123,8 +118,8 @@ TEST(EveryGameCounts, HangingUpAfterALosingDrawStillCostsTheFiveDollars) {
 TEST(EveryGameCounts, SigtermBetweenTwoGamesKeepsTheFirst) {
   GameDir dir;
   PrepareCaller(dir, 1005);
-  RemoteCaller caller;
-  PtyProcess door(Seeded(caller, dir, LosingSeed()));
+  Caller caller;
+  Door door(Seeded(caller, dir, LosingSeed()));
   PlayFirstGame(door, caller, LosingSeed());
   if (HasFailure()) return;
   ASSERT_TRUE(Press(door, caller, "x", [&] { return caller.screen().Contains("Please choose your spots", 9); }));
@@ -132,9 +127,7 @@ TEST(EveryGameCounts, SigtermBetweenTwoGamesKeepsTheFirst) {
   ASSERT_TRUE(WaitUntilIdle(door, caller));
 
   kill(door.pid(), SIGTERM);
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
   const Player p = CallerRecord(dir);
   EXPECT_EQ(p.money, 1000);
@@ -148,8 +141,8 @@ TEST(EveryGameCounts, AWonJackpotStartsAgainAtAThousand) {
   GameDir dir;
   PrepareCaller(dir, 1000, 1735);
   const std::uint32_t seed = forced::SeedFor([](int m) { return m == 8; });
-  RemoteCaller caller;
-  PtyProcess door(Seeded(caller, dir, seed));
+  Caller caller;
+  Door door(Seeded(caller, dir, seed));
   PlayFirstGame(door, caller, seed);
   if (HasFailure()) return;
   EXPECT_TRUE(caller.screen().Contains("You won $1,735", 11)) << caller.screen().Text();
@@ -159,13 +152,11 @@ TEST(EveryGameCounts, AWonJackpotStartsAgainAtAThousand) {
   // The next game raises the new jackpot by 5 as any game does.
   ASSERT_TRUE(Press(door, caller, "x", [&] { return caller.screen().Contains("Please choose your spots", 9); }));
   ASSERT_TRUE(WaitUntilIdle(door, caller));
-  TypeKey(door, caller, "c");
+  caller.Type("c", &door);
   ASSERT_TRUE(WaitUntil(door, caller, [&] { return AtSettlement(caller.screen()); })) << caller.screen().Text();
   EXPECT_EQ(ScoresFrom(dir.Read("HISCORE.DAT")).jackpot, 1005);
   caller.Hangup();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
   EXPECT_NE(dir.Read("QORKENO.1").find("JOHN won $1,735"), std::string::npos) << dir.Read("QORKENO.1");
 }
 

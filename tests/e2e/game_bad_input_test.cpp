@@ -42,7 +42,7 @@ TEST_P(BrokenConfigLine, ShowsItsErrorBoxAndExitsTwo) {
   const ConfigCase& c = GetParam();
   GameDir dir;
   ReplaceConfigLine(dir, c.line, c.text);
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   LogOn(door);
   ASSERT_TRUE(door.WaitForText("ERROR!!!", 9)) << door.screen().Text();
   EXPECT_TRUE(door.WaitForText(c.message, 11)) << door.screen().Text();
@@ -50,9 +50,7 @@ TEST_P(BrokenConfigLine, ShowsItsErrorBoxAndExitsTwo) {
   EXPECT_EQ(door.At(13, 11).fg, 14);
   EXPECT_EQ(door.At(13, 11).bg, 4);
   EXPECT_TRUE(door.WaitForText("Returning you to QOR Demo BBS", 16)) << door.screen().Text();
-  auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, 2);
+  ExpectEnd(door, 2);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
   EXPECT_FALSE(dir.Exists("QORKENO.1"));  // nothing is logged for it
 }
@@ -83,13 +81,11 @@ TEST_P(UnwritableLog, EndsTheRunWithTheErrorReport) {
   const LogCase& c = GetParam();
   GameDir dir;
   c.prepare(dir);
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   LogOn(door);
   ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
   door.Send(" ");
-  auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, c.code);
+  ExpectEnd(door, c.code);
   const std::string number = std::to_string(c.code);
   const std::string first =
       "Program terminated with error number " + std::string(3 - number.size(), ' ') + number + ".";
@@ -123,7 +119,7 @@ TEST(HelpFile, VeryLongLinesAndBinaryBytes) {
   help += "\r\nEND OF THE HELP FILE\r\n";
   dir.Write("QORKENO.HLP", help);
 
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   ReachMenu(door);
   if (HasFailure()) return;
   door.Send("i");
@@ -135,7 +131,7 @@ TEST(HelpFile, VeryLongLinesAndBinaryBytes) {
   ASSERT_TRUE(door.WaitForText("Please Choose P, H, I, or Q", 18)) << door.screen().Text();
   QuitFromMenu(door);
   if (HasFatalFailure()) return;
-  ExpectNormalEnd(door);
+  ExpectEnd(door, 0);
 }
 
 }  // namespace

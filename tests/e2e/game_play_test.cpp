@@ -76,7 +76,7 @@ struct Settled {
 
 class Player {
  public:
-  explicit Player(PtyProcess& door) : door_(door) {}
+  explicit Player(Door& door) : door_(door) {}
 
   // Waits until the screen satisfies `done`; false at the deadline.
   bool WaitFor(const std::function<bool(const Screen&)>& done, int ms) {
@@ -178,7 +178,7 @@ class Player {
     ++events_;
   }
 
-  PtyProcess& door_;
+  Door& door_;
   std::string lastEvent_;
   std::int64_t eventMoney_ = 0;
   int events_ = 0;
@@ -211,7 +211,7 @@ std::string LoggedResult(const Settled& g) { return g.change < 0 ? "Jane lost $5
 TEST(GameDay, ComputerPicksAndHandMarkedSpotsArePaidByTheTable) {
   GameDir dir;
   ThreeGamesADay(dir);
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   ReachMenu(door);
   if (HasFailure()) return;
   Player player(door);
@@ -283,9 +283,7 @@ TEST(GameDay, ComputerPicksAndHandMarkedSpotsArePaidByTheTable) {
   }
   door.Send("n");
   ASSERT_TRUE(door.WaitForText("Thanks for Playing QOR Keno, Jane", 3)) << door.screen().Text();
-  auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 
   const std::vector<std::string> lines = LogLines(dir);
@@ -302,7 +300,7 @@ TEST(GameDay, ComputerPicksAndHandMarkedSpotsArePaidByTheTable) {
 TEST(GameDay, QuitMidDay) {
   GameDir dir;
   ThreeGamesADay(dir);
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   ReachMenu(door);
   if (HasFailure()) return;
   Player player(door);
@@ -322,9 +320,7 @@ TEST(GameDay, QuitMidDay) {
   EXPECT_EQ(MoneyField(door.screen()), after + player.EventMoney() - eventsCounted);
   door.Send("n");
   ASSERT_TRUE(door.WaitForText("Thanks for Playing QOR Keno, Jane", 3)) << door.screen().Text();
-  auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0);
 
   const std::vector<std::string> lines = LogLines(dir);
   ASSERT_EQ(lines.size(), 5u) << dir.Read("QORKENO.1");

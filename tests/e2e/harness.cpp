@@ -7,11 +7,13 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -19,6 +21,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/cp437.h"
 
 namespace fs = std::filesystem;
 
@@ -135,7 +139,10 @@ std::vector<std::pair<std::string, std::string>> ProgramEnv(const RunOptions& op
   }
   if (!options.fakeDate.empty()) {
     preload += (preload.empty() ? "" : ":") + std::string("/usr/$LIB/faketime/libfaketime.so.1");
-    env.emplace_back("FAKETIME", "@" + options.fakeDate);
+    env.emplace_back("FAKETIME", (options.clockStands ? "" : "@") + options.fakeDate);
+    // A standing clock stops the date and time of day only: the monotonic
+    // clock that times the program's waits runs on.
+    if (options.clockStands) env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
   }
   if (!preload.empty()) {
     env.emplace_back("LD_PRELOAD", preload);
@@ -269,9 +276,9 @@ Screen Emulator::Snapshot() const {
   return shot;
 }
 
-// ---------------------------------------------------------------- PtyProcess
+// ---------------------------------------------------------------- Door
 
-PtyProcess::PtyProcess(const RunOptions& options) {
+Door::Door(const RunOptions& options) {
   int errFds[2] = {-1, -1};
   if (options.stderrToPipe && pipe2(errFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
@@ -305,18 +312,48 @@ PtyProcess::PtyProcess(const RunOptions& options) {
   if (errPipe_ >= 0) fcntl(errPipe_, F_SETFL, fcntl(errPipe_, F_GETFL) | O_NONBLOCK);
 }
 
-PtyProcess::~PtyProcess() {
+Door::Door(const RunOptions& options, int in, int out) {
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> argv = ProgramArgv(options);
+  const auto env = ProgramEnv(options);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    setsid();  // no controlling terminal
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> args;
+    for (auto& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    signal(SIGPIPE, SIG_DFL);  // as a BBS may leave it: the program must ignore it itself
+    execvp(args[0], args.data());
+    dprintf(STDERR_FILENO, "exec %s: %s\n", args[0], strerror(errno));
+    _exit(127);
+  }
+  close(err[1]);
+  errPipe_ = err[0];
+  masterEof_ = true;  // no terminal to read
+  fcntl(errPipe_, F_SETFL, fcntl(errPipe_, F_GETFL) | O_NONBLOCK);
+}
+
+Door::~Door() {
   if (running() && pid_ > 0) {
     // The whole process group: the program and whatever it started (the
-    // sysop's shell, say), which would otherwise be left behind.
+    // sysop's shell, say), which would otherwise be left behind; and the
+    // program itself, should it not have its own group yet.
     kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
     Reap(true);
   }
   if (master_ >= 0) close(master_);
   if (errPipe_ >= 0) close(errPipe_);
 }
 
-void PtyProcess::Send(std::string_view keys) {
+void Door::Send(std::string_view keys) {
   while (!keys.empty() && master_ >= 0 && !masterEof_) {
     ssize_t n = write(master_, keys.data(), keys.size());
     if (n > 0) {
@@ -331,7 +368,7 @@ void PtyProcess::Send(std::string_view keys) {
   }
 }
 
-void PtyProcess::Reap(bool block) {
+void Door::Reap(bool block) {
   if (exitCode_ || pid_ <= 0) return;
   int status = 0;
   pid_t done = waitpid(pid_, &status, block ? 0 : WNOHANG);
@@ -340,7 +377,7 @@ void PtyProcess::Reap(bool block) {
   exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void PtyProcess::Pump(int ms) {
+void Door::Pump(int ms) {
   pollfd fds[2];
   int count = 0;
   if (master_ >= 0 && !masterEof_) fds[count++] = {master_, POLLIN, 0};
@@ -388,24 +425,24 @@ void PtyProcess::Pump(int ms) {
   Reap(false);
 }
 
-void PtyProcess::HangUp() {
+void Door::HangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;
   masterEof_ = true;
 }
 
-void PtyProcess::Poll() { Pump(0); }
+void Door::Poll() { Pump(0); }
 
-bool PtyProcess::WaitUntilIdle(int ms) {
+bool Door::WaitUntilIdle(int ms) {
   return running() && WaitUntilBlockedInPoll(pid_, [this] { Pump(0); }, ms);
 }
 
-void PtyProcess::ReadFor(int ms) {
+void Door::ReadFor(int ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   while (Remaining(deadline) > 0) Pump(Remaining(deadline));
 }
 
-bool PtyProcess::WaitForText(std::string_view text, int row, int ms) {
+bool Door::WaitForText(std::string_view text, int row, int ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     Pump(0);
@@ -417,7 +454,7 @@ bool PtyProcess::WaitForText(std::string_view text, int row, int ms) {
   }
 }
 
-bool PtyProcess::WaitForStderr(std::string_view text, int ms) {
+bool Door::WaitForStderr(std::string_view text, int ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     Pump(0);
@@ -429,7 +466,7 @@ bool PtyProcess::WaitForStderr(std::string_view text, int ms) {
   }
 }
 
-std::optional<int> PtyProcess::WaitForExit(int ms) {
+std::optional<int> Door::WaitForExit(int ms) {
   auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   while (running()) {
     int left = Remaining(deadline);
@@ -633,6 +670,263 @@ std::optional<int> TmuxSession::WaitForExit(int ms) const {
     if (Remaining(deadline) == 0) return std::nullopt;
     poll(nullptr, 0, std::min(25, Remaining(deadline)));
   }
+}
+
+// ---------------------------------------------------------------- Caller
+
+Caller::Caller() {
+  fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0 || grantpt(fd_) != 0 || unlockpt(fd_) != 0) throw std::runtime_error("no pty");
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  const char* name = ptsname(fd_);
+  if (name == nullptr) throw std::runtime_error("no pty name");
+  slavePath_ = name;
+}
+
+Caller::Caller(int fd, Wire wire, Charset charset)
+    : fd_(fd), telnet_(wire == Wire::Telnet), utf8_(charset == Charset::Utf8) {
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+}
+
+RunOptions Caller::DoorOptions(const GameDir& dir, const char* date) const {
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+  options.fakeDate = date;
+  options.env = {{"QORKENO_COM1", slavePath_}};
+  return options;
+}
+
+void Caller::Hangup() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void Caller::Pump() {
+  ReadOnly();
+  if (!term_.replies.empty()) {
+    std::string replies;
+    replies.swap(term_.replies);
+    if (answer_) Type(replies);
+  }
+}
+
+void Caller::ReadOnly() {
+  char buffer[4096];
+  for (;;) {
+    if (fd_ < 0) return;
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      Received(std::string_view(buffer, static_cast<std::size_t>(n)));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // EAGAIN, or EIO once the door has closed the line
+    }
+  }
+}
+
+void Caller::Type(std::string_view keys, Door* door) {
+  std::string bytes;
+  for (char c : keys) {
+    bytes += c;
+    if (telnet_ && c == kIac) bytes += kIac;
+    if (telnet_ && c == '\r') bytes += '\0';
+  }
+  SendWire(bytes, door);
+}
+
+void Caller::SendWire(std::string_view bytes, Door* door) {
+  while (!bytes.empty() && fd_ >= 0) {
+    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd fds[2] = {{fd_, POLLIN | POLLOUT, 0}, {door != nullptr ? door->outputFd() : -1, POLLIN, 0}};
+      poll(fds, 2, 20);
+      if (door != nullptr) door->Poll();
+      ReadOnly();
+    } else {
+      return;
+    }
+  }
+}
+
+void Caller::Received(std::string_view bytes) {
+  const std::size_t from = data_.size() < 2 ? 0 : data_.size() - 2;  // a query split across reads
+  wire_.append(bytes);
+  std::string data;
+  for (char c : bytes) {
+    if (!telnet_) {
+      data += c;
+      continue;
+    }
+    switch (state_) {
+      case State::Data:
+        if (c == kIac)
+          state_ = State::Iac;
+        else
+          data += c;
+        break;
+      case State::Iac:
+        command_ = std::string(1, kIac) + c;
+        if (c == kIac) {
+          data += c;
+          state_ = State::Data;
+        } else if (static_cast<std::uint8_t>(c) >= 251) {
+          state_ = State::Option;
+        } else {
+          state_ = c == '\xFA' ? State::Sub : State::Data;
+        }
+        break;
+      case State::Option:
+        command_ += c;
+        commands_.push_back(command_);
+        Answer(command_);
+        state_ = State::Data;
+        break;
+      case State::Sub:
+        if (c == kIac) state_ = State::SubIac;
+        break;
+      case State::SubIac:
+        state_ = c == '\xF0' ? State::Data : State::Sub;
+        break;
+    }
+  }
+  data_ += data;
+  if (rip_ && data_.find("\x1b[!", from) != std::string::npos) term_.replies += kRipAnswer;
+  if (utf8_) {
+    term_.Feed(data);
+    return;
+  }
+  std::string shown;  // a BBS terminal shows code page 437
+  for (char c : data) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x80)
+      shown += c;
+    else
+      platform::AppendUtf8(shown, b);
+  }
+  term_.Feed(shown);
+}
+
+// A telnet client: it asked for SUPPRESS-GO-AHEAD in its hello, takes the
+// door's ECHO once, and refuses what the door asks it to do.
+void Caller::Answer(const std::string& command) {
+  const char verb = command[1], option = command[2];
+  if (verb == '\xFB' && option == '\x01' && !echoAccepted_) {
+    echoAccepted_ = true;
+    SendWire(std::string("\xFF\xFD\x01"));
+  } else if (verb == '\xFD' && refused_.find(option) == std::string::npos) {
+    refused_ += option;
+    SendWire(std::string("\xFF\xFC") + option);
+  }
+}
+
+// ---------------------------------------------------------------- Call
+
+std::pair<int, int> SocketPair() {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) throw std::runtime_error("socketpair failed");
+  fcntl(pair[0], F_SETFD, 0);
+  return {pair[0], pair[1]};
+}
+
+Call::Call(LineKind kind, RunOptions options, Caller::Wire wire, Caller::Charset charset,
+           const std::function<void(RunOptions&, int doorEnd)>& nameLine) {
+  if (kind == LineKind::PseudoTerminal) {
+    caller_ = std::make_unique<Caller>();
+    options.env.emplace_back("QORKENO_COM1", caller_->slavePath());
+    door_ = std::make_unique<Door>(options);
+    return;
+  }
+  const auto [doorEnd, callerEnd] = SocketPair();
+  if (kind == LineKind::Stdio) {
+    options.env.emplace_back("QORKENO_COM1", "stdio");
+    door_ = std::make_unique<Door>(options, doorEnd, doorEnd);
+  } else {
+    if (nameLine)
+      nameLine(options, doorEnd);
+    else
+      options.env.emplace_back("QORKENO_COM1", "fd:" + std::to_string(doorEnd));
+    door_ = std::make_unique<Door>(options);
+  }
+  close(doorEnd);  // the door has its own
+  caller_ = std::make_unique<Caller>(callerEnd, wire, charset);
+}
+
+// ---------------------------------------------------------------- Playing a call
+
+bool WaitUntil(Door& door, Caller& caller, const std::function<bool()>& done, int ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    door.Poll();
+    caller.Pump();
+    if (done()) return true;
+    if (!door.running()) {
+      door.Poll();
+      caller.Pump();
+      return done();
+    }
+    const int left = Remaining(deadline);
+    if (left == 0) return false;
+    pollfd fds[2] = {{door.outputFd(), POLLIN, 0}, {caller.fd(), POLLIN, 0}};
+    poll(fds, 2, std::min(left, 20));
+  }
+}
+
+bool WaitUntilIdle(Door& door, Caller& caller, int ms) {
+  return WaitUntilBlockedInPoll(
+      door.pid(),
+      [&] {
+        door.Poll();
+        caller.Pump();
+      },
+      ms);
+}
+
+bool CallerSees(Door& door, Caller& caller, std::string_view text, int row, int ms) {
+  return WaitUntil(door, caller, [&] { return caller.screen().Contains(text, row); }, ms);
+}
+
+bool Press(Door& door, Caller& caller, std::string_view key, const std::function<bool()>& seen) {
+  return WaitUntil(
+      door, caller,
+      [&] {
+        if (seen()) return true;
+        caller.Type(key, &door);
+        return WaitUntil(door, caller, seen, 300);
+      },
+      20000);
+}
+
+bool Press(Door& door, Caller& caller, std::string_view key, std::string_view text, int row) {
+  return Press(door, caller, key, [&] { return caller.screen().Contains(text, row); });
+}
+
+bool AtSettlement(const Screen& s) { return s.Row(13).find("Press a key to continue") != std::string::npos; }
+
+int PlayComputerPicksUntil(Door& door, Caller& caller, std::string_view endText) {
+  int settled = 0;
+  const bool ended = WaitUntil(
+      door, caller,
+      [&] {
+        const Screen s = caller.screen();
+        if (s.Contains(endText, 23)) return true;
+        const bool settlement = AtSettlement(s);
+        caller.Type(settlement ? "x" : "c", &door);
+        WaitUntil(door, caller, [&] { return AtSettlement(caller.screen()) != settlement; }, 2000);
+        if (settlement && !AtSettlement(caller.screen())) ++settled;
+        return false;
+      },
+      60000);
+  return ended ? settled : -1;
+}
+
+std::optional<int> WaitForEnd(Door& door, Caller* caller, int ms) {
+  if (caller != nullptr && !WaitUntil(door, *caller, [&] { return !door.running(); }, ms)) return std::nullopt;
+  if (caller != nullptr) caller->Pump();
+  return door.WaitForExit(ms);
 }
 
 }  // namespace e2e

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "e2e/harness.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
@@ -77,7 +78,7 @@ TEST(Install, IntoAScratchPrefixAndRunTheDemoGame) {
   options.args = {"QORKENO.CFG", "/L"};
   options.directory = game.path;
   options.fakeDate = kDate;
-  PtyProcess door(options);
+  Door door(options);
   ASSERT_TRUE(door.WaitForText("Please enter your name:")) << door.screen().Text();
   door.Send("Jane Doe\r");
   ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
@@ -85,9 +86,7 @@ TEST(Install, IntoAScratchPrefixAndRunTheDemoGame) {
   EXPECT_TRUE(door.screen().Contains("Donated to QOR Demo BBS by its sysop"));
   EXPECT_TRUE(fs::exists(fs::path(game.path) / "QORKENO.USE"));
   door.Send(kF9);
-  const auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0);
   EXPECT_FALSE(fs::exists(fs::path(game.path) / "QORKENO.USE")) << "the lock outlived the session";
 }
 
@@ -99,10 +98,8 @@ TEST(VersionAndHelp, OnATerminalInAnEmptyDirectory) {
     RunOptions options;
     options.args = {option};
     options.directory = empty.path;
-    PtyProcess door(options);
-    const auto code = door.WaitForExit();
-    ASSERT_TRUE(code.has_value()) << option;
-    EXPECT_EQ(*code, 0) << option;
+    Door door(options);
+    ExpectEnd(door, 0);
     EXPECT_EQ(door.output().find('\x1b'), std::string::npos) << option << ": " << door.output();
     if (std::string(option) == "--version") EXPECT_EQ(door.output(), kVersionLine + "\r\n");
     else EXPECT_EQ(door.output().rfind("Usage: qorkeno CONFIG [/L | IRQ]\r\n", 0), 0u) << door.output();

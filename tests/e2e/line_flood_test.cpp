@@ -12,9 +12,7 @@
 #include <string>
 
 #include "e2e/harness.h"
-#include "e2e/remote_caller.h"
 #include "e2e/session_steps.h"
-#include "e2e/socket_caller.h"
 #include "testing/flood.h"
 
 namespace e2e {
@@ -39,14 +37,9 @@ void OneMinuteLeft(const GameDir& dir) {
 }
 
 // What reached the caller's terminal (telnet commands taken out).
-const std::string& Received(const RemoteCaller& caller) { return caller.output(); }
 const std::string& Received(const Caller& caller) { return caller.data(); }
 
-std::optional<int> ExitCode(PtyProcess& door) { return door.WaitForExit(); }
-std::optional<int> ExitCode(Door& door) { return door.code(); }
-
-template <class DoorT, class CallerT>
-void ReachTheMenu(DoorT& door, CallerT& caller) {
+void ReachTheMenu(Door& door, Caller& caller) {
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
   ASSERT_TRUE(WaitUntilBlockedInPoll(door.pid(), [&] {
@@ -74,8 +67,7 @@ void PrintTo(const TimeCase& c, std::ostream* out) { *out << c.name; }
 
 class TimeIsUp : public testing::TestWithParam<TimeCase> {
  protected:
-  template <class DoorT, class CallerT>
-  void FloodUntilTheEnd(Clock::time_point started, DoorT& door, CallerT& caller) {
+  void FloodUntilTheEnd(Clock::time_point started, Door& door, Caller& caller) {
     // The first query: the door's clock for the caller has started.
     ASSERT_TRUE(WaitUntil(door, caller, [&] { return Received(caller).find("\x1b[!") != std::string::npos; }, 20000));
     const auto query = Clock::now();
@@ -91,10 +83,7 @@ class TimeIsUp : public testing::TestWithParam<TimeCase> {
     EXPECT_GE(std::chrono::duration<double>(seen - started).count(), 5.95) << "ended before the limit";
     EXPECT_GT(flood.sent(), 100000u) << "no flood reached the door";
     flood.Stop();
-    ASSERT_TRUE(WaitUntil(door, caller, [&] { return !door.running(); }));
-    const auto code = ExitCode(door);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 0);
+    ExpectEnd(door, 0, &caller, kDeadlineMs);
   }
 };
 
@@ -107,17 +96,17 @@ TEST_P(TimeIsUp, EndsAFloodingCallerWithinASecondOfTheLimit) {
   const auto started = Clock::now();
   switch (GetParam().line) {
     case Line::PseudoTerminal: {
-      RemoteCaller caller;
+      Caller caller;
       options.env = {{"QORKENO_COM1", caller.slavePath()}};
-      PtyProcess door(options);
+      Door door(options);
       FloodUntilTheEnd(started, door, caller);
       EXPECT_TRUE(door.screen().Contains("Sorry, your time has expired!")) << door.screen().Text();
       break;
     }
     case Line::StdioSocket:
     case Line::TelnetSocket: {
-      SocketCall call(GetParam().line == Line::StdioSocket ? SocketCall::Kind::Stdio : SocketCall::Kind::Telnet,
-                      options);
+      const bool stdio = GetParam().line == Line::StdioSocket;
+      Call call(stdio ? LineKind::Stdio : LineKind::Socket, options, stdio ? Caller::Wire::Plain : Caller::Wire::Telnet);
       FloodUntilTheEnd(started, call.door(), call.caller());
       break;
     }
@@ -138,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Flood, TimeIsUp,
 // the line with `pattern` until a megabyte has gone; `stop` ends the call (the
 // flood going on or not, as it wants). The door must be gone within two
 // seconds, with exit code 0 and the lock file removed.
-template <class DoorT, class CallerT>
-void FloodThenEnd(const GameDir& dir, DoorT& door, CallerT& caller, std::string_view pattern,
+void FloodThenEnd(const GameDir& dir, Door& door, Caller& caller, std::string_view pattern,
                   const std::function<void(Flood&)>& stop, const std::function<void()>& before = nullptr) {
   ReachTheMenu(door, caller);
   if (testing::Test::HasFatalFailure()) return;
@@ -149,16 +137,14 @@ void FloodThenEnd(const GameDir& dir, DoorT& door, CallerT& caller, std::string_
   stop(flood);
   ASSERT_TRUE(WaitUntil(door, caller, [&] { return !door.running(); }, 2000)) << "the door goes on";
   flood.Stop();
-  const auto code = ExitCode(door);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 
 // The flood ends in a hang-up: the door notices at once, whatever it still
 // holds of the flood.
 TEST(Flood, EndingInAHangupEndsTheRunAtOnce) {
-  const auto hangUp = [](auto& caller) {
+  const auto hangUp = [](Caller& caller) {
     return [&caller](Flood& flood) {
       flood.Stop();
       caller.Hangup();
@@ -167,8 +153,8 @@ TEST(Flood, EndingInAHangupEndsTheRunAtOnce) {
   {
     SCOPED_TRACE("pseudo-terminal");
     GameDir dir;
-    RemoteCaller caller;
-    PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+    Caller caller;
+    Door door(caller.DoorOptions(dir, kSessionDate));
     FloodThenEnd(dir, door, caller, kIgnoredKeys, hangUp(caller));
     EXPECT_TRUE(door.screen().Contains("Loss of Carrier Detected!  Returning to BBS!")) << door.screen().Text();
   }
@@ -177,7 +163,7 @@ TEST(Flood, EndingInAHangupEndsTheRunAtOnce) {
     GameDir dir;
     RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
     options.fakeDate = kSessionDate;
-    SocketCall call(SocketCall::Kind::Stdio, options);
+    Call call(LineKind::Stdio, options);
     FloodThenEnd(dir, call.door(), call.caller(), kIgnoredKeys, hangUp(call.caller()));
   }
 }
@@ -185,8 +171,8 @@ TEST(Flood, EndingInAHangupEndsTheRunAtOnce) {
 // The sysop's F9 in the middle of a flood ends the door promptly.
 TEST(Flood, SysopsF9EndsTheDoor) {
   GameDir dir;
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, kSessionDate));
   FloodThenEnd(dir, door, caller, kIgnoredKeys, [&](Flood&) { door.Send(kF9); });
   ExpectTerminalRestored(door);
 }
@@ -196,22 +182,22 @@ TEST(Flood, SysopsF9EndsTheDoor) {
 // other byte lets it go on, and a hang-up still ends the run.
 TEST(Flood, XoffWithoutXonHoldsTheOutput) {
   GameDir dir;
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, kSessionDate));
   std::size_t shown = 0;
   const auto askForHelpHeld = [&] {
-    caller.Send("i\x13", &door);
-    shown = caller.output().size();
+    caller.Type("i\x13", &door);
+    shown = caller.wire().size();
   };
   FloodThenEnd(dir, door, caller, "\x13", [&](Flood& flood) {
     flood.Stop();
     EXPECT_NE(dir.Read("QORKENO.1").find("viewed instructions"), std::string::npos);
-    EXPECT_EQ(caller.output().size(), shown) << "output went on under XOFF";
+    EXPECT_EQ(caller.wire().size(), shown) << "output went on under XOFF";
     ASSERT_TRUE(WaitUntilIdle(door, caller)) << "the door does not wait once the flood is over";
     const double cpuBefore = ProcessCpuMs(door.pid());
-    EXPECT_FALSE(WaitUntil(door, caller, [&] { return caller.output().size() > shown; }, 1000));
+    EXPECT_FALSE(WaitUntil(door, caller, [&] { return caller.wire().size() > shown; }, 1000));
     EXPECT_LT(ProcessCpuMs(door.pid()) - cpuBefore, 300) << "the XOFF wait spins";
-    caller.Send("z", &door);
+    caller.Type("z", &door);
     EXPECT_TRUE(CallerSees(door, caller, "[C]ontinue, [S]top, [N]onstop", 0)) << caller.screen().Text();
     caller.Hangup();
   }, askForHelpHeld);

@@ -65,9 +65,7 @@ TEST(ReadmePlayPath, MenuHelpAndQuitInTmux) {
   ASSERT_TRUE(tmux.WaitForText("Would You Like To View The Scores?", 23));
   tmux.Type("n");
 
-  auto code = tmux.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << testing::PrintToString(tmux.Capture());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(tmux, 0);
   EXPECT_TRUE(tmux.WaitForText("Thanks for Playing QOR Keno, Jane", 3)) << testing::PrintToString(tmux.Capture());
   EXPECT_TRUE(tmux.WaitForText("Returning you to QOR Demo BBS", 10));
   EXPECT_FALSE(dir.Exists("QORKENO.USE")) << "the lock file outlived the session";
@@ -77,7 +75,7 @@ TEST(ReadmePlayPath, MenuHelpAndQuitInTmux) {
 // menu box raised in white and black on cyan with yellow item keys.
 TEST(LocalScreen, StatusLineAndMenuColours) {
   GameDir dir;
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   ReachMenu(door);
   if (HasFailure()) return;
   Screen s = door.screen();
@@ -108,7 +106,7 @@ TEST(LocalScreen, StatusLineAndMenuColours) {
 // leaves the terminal as it was.
 TEST(SysopKeys, HomeF6F7AndF9AtTheMenu) {
   GameDir dir;
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   ReachMenu(door);
   if (HasFailure()) return;
   ASSERT_TRUE(door.WaitForText("Time Left : 60", 25)) << door.Row(25);
@@ -133,7 +131,7 @@ TEST(SysopKeys, HomeF6F7AndF9AtTheMenu) {
 // leaving the lock to its holder; the holder's normal end removes it.
 TEST(SingleNodeLock, SecondSessionIsRefusedWithExitCodeOne) {
   GameDir dir;
-  PtyProcess first(LocalSession(dir));
+  Door first(LocalSession(dir));
   ReachMenu(first);
   if (HasFailure()) return;
   EXPECT_TRUE(dir.Exists("QORKENO.USE"));
@@ -142,7 +140,7 @@ TEST(SingleNodeLock, SecondSessionIsRefusedWithExitCodeOne) {
 
   QuitFromMenu(first);
   if (HasFatalFailure()) return;
-  ExpectNormalEnd(first);
+  ExpectEnd(first, 0);
   if (HasFatalFailure()) return;
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
@@ -169,9 +167,7 @@ TEST(LocalScreen, SmallWindowGetsANoticeAndTheWholePictureAfter) {
       << testing::PrintToString(tmux.Capture()) << testing::PrintToString(menu);
 
   tmux.Key("F9");
-  const auto code = tmux.WaitForExit();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(tmux, 0);
 }
 
 // The sysop's terminal goes away mid-session (a closed window, a dropped
@@ -179,14 +175,12 @@ TEST(LocalScreen, SmallWindowGetsANoticeAndTheWholePictureAfter) {
 // carrier, with exit code 0 and the lock file removed.
 TEST(LocalScreen, TerminalThatHangsUpEndsTheCall) {
   GameDir dir;
-  PtyProcess door(InGameDir(dir, {"QORKENO.CFG", "/L"}));  // no time faking: it would outlive the hang-up itself
+  Door door(InGameDir(dir, {"QORKENO.CFG", "/L"}));  // no time faking: it would outlive the hang-up itself
   ReachMenu(door);
   if (HasFailure()) return;
   ASSERT_TRUE(dir.Exists("QORKENO.USE"));
   door.HangUp();
-  const auto code = door.WaitForExit(20000);
-  ASSERT_TRUE(code.has_value()) << "the door waits on after its terminal has gone";
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, nullptr, 20000);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 

@@ -234,7 +234,7 @@ inline std::vector<std::string> BlankRows(int n) {
 // ------------------------------------------------------------ the caller's keys
 
 // Polls the screen until the condition holds, or the deadline passes.
-inline bool WaitUntil(PtyProcess& door, const std::function<bool(const Screen&)>& done, int ms) {
+inline bool WaitUntil(Door& door, const std::function<bool(const Screen&)>& done, int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     door.Poll();
@@ -248,7 +248,7 @@ inline bool WaitUntil(PtyProcess& door, const std::function<bool(const Screen&)>
 // `endText` shows on `endRow`; returns the number of draws seen, or -1 when
 // the deadline passed. A money event may come before any key and swallow it,
 // so a "C" that brought no draw is sent again once the event is over.
-inline int PlayUntil(PtyProcess& door, std::string_view endText, int endRow, int ms = 120000) {
+inline int PlayUntil(Door& door, std::string_view endText, int endRow, int ms = 120000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   int games = 0;
   bool wantPick = false;  // a selection is waiting for its key

@@ -30,7 +30,7 @@ TEST(RecordsMakeUpDays, UsedUpCallerChoosesADayFromTheCalendar) {
   dir.Write("KENOUSER.DAT", PlayerFile({jane}));
   MaintainedOn(dir, "03/25/94");
 
-  PtyProcess door(LocalSession(dir, "1994-03-25 20:00:00"));
+  Door door(LocalSession(dir, "1994-03-25 20:00:00"));
   ReachMenu(door);
   if (HasFailure()) return;
   door.Send("p");
@@ -49,9 +49,7 @@ TEST(RecordsMakeUpDays, UsedUpCallerChoosesADayFromTheCalendar) {
   door.Send("n");
   ASSERT_TRUE(door.WaitForText("Would You Like To View The Scores?", 23)) << door.screen().Text();
   door.Send("n");
-  const auto code = door.WaitForExit(20000);
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, nullptr, 20000);
 
   const Player p = PlayerAt(dir.Read("KENOUSER.DAT"), 1);
   EXPECT_EQ(p.gamesLeft[10], 0);
@@ -77,16 +75,14 @@ TEST(RecordsLimits, NoGamesLeftGetsTheLimitScreen) {
   dir.Write("KENOUSER.DAT", PlayerFile({jane}));
   MaintainedOn(dir, "03/07/94");
 
-  PtyProcess door(LocalSession(dir, "1994-03-07 18:00:00"));
+  Door door(LocalSession(dir, "1994-03-07 18:00:00"));
   ReachMenu(door);
   if (HasFailure()) return;
   door.Send("p");
   ASSERT_TRUE(door.WaitForText("You can only play 10 Games per day", 3)) << door.screen().Text();
   EXPECT_TRUE(door.screen().Contains("and play 5 extra days after the 20th of the month", 4));
   EXPECT_TRUE(door.screen().Contains("Please try again tomorrow...", 5));
-  const auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 2);
+  ExpectEnd(door, 2);
   EXPECT_EQ(dir.Read("KENOUSER.DAT"), PlayerFile({jane}));
 }
 
@@ -98,16 +94,14 @@ TEST(RecordsLimits, BrokeCallerGetsTheBustedScreen) {
   dir.Write("KENOUSER.DAT", PlayerFile({jane}));
   MaintainedOn(dir, "03/07/94");
 
-  PtyProcess door(LocalSession(dir, "1994-03-07 18:00:00"));
+  Door door(LocalSession(dir, "1994-03-07 18:00:00"));
   ReachMenu(door);
   if (HasFailure()) return;
   door.Send("p");
   ASSERT_TRUE(door.WaitForText("Sorry, Jane...", 2)) << door.screen().Text();
   EXPECT_TRUE(door.screen().Contains("Please try again tomorrow...", 10));
   EXPECT_TRUE(door.screen().Contains("╥  ┬ ╓──┐ ╥  ┬", 5)) << door.screen().Text();
-  const auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 2);
+  ExpectEnd(door, 2);
 }
 
 }  // namespace

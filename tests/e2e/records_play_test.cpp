@@ -44,11 +44,11 @@ int Count(const std::string& text, const std::string& piece) {
 // started in the ASCII layout by the close screen.
 TEST(RecordsFirstRun, CreatesBothFilesWithTheirContents) {
   GameDir dir;
-  PtyProcess door(LocalSession(dir, "1994-03-07 09:05:09"));
+  Door door(LocalSession(dir, "1994-03-07 09:05:09"));
   ReachMenu(door);
   if (HasFailure()) return;
   QuitFromMenu(door);
-  ExpectNormalEnd(door);
+  ExpectEnd(door, 0);
 
   EXPECT_EQ(dir.Read("KENOUSER.DAT"), PlayerFile({Player::Starting("JANE", "DOE", "03/07/94")}));
 
@@ -70,14 +70,14 @@ TEST(RecordsFirstRun, CreatesBothFilesWithTheirContents) {
 // in their own layouts byte for byte.
 TEST(RecordsDayOfPlay, RecordAndBulletinsAfterTenGames) {
   GameDir dir;
-  PtyProcess door(LocalSession(dir, "1994-03-07 09:05:09"));
+  Door door(LocalSession(dir, "1994-03-07 09:05:09"));
   ReachMenu(door);
   if (HasFailure()) return;
   door.Send("p");
   const int games = PlayUntil(door, "Would You Like To View The Scores?", 23);
   ASSERT_EQ(games, 10) << door.screen().Text();
   door.Send("n");
-  ExpectNormalEnd(door);
+  ExpectEnd(door, 0);
 
   const std::string file = dir.Read("KENOUSER.DAT");
   ASSERT_EQ(file.size(), 2 * kPlayerSize);
@@ -135,11 +135,11 @@ TEST(RecordsNextDay, BrokePlayersGetNewMoney) {
   last.dayDate = "03/07/94";
   dir.Write("HISCORE.DAT", ScoresBytes(last));
 
-  PtyProcess door(LocalSession(dir, "1994-03-08 08:00:00"));
+  Door door(LocalSession(dir, "1994-03-08 08:00:00"));
   ReachMenu(door);
   if (HasFailure()) return;
   QuitFromMenu(door);
-  ExpectNormalEnd(door);
+  ExpectEnd(door, 0);
 
   const std::string file = dir.Read("KENOUSER.DAT");
   ASSERT_EQ(file.size(), 5 * kPlayerSize);
@@ -187,11 +187,11 @@ TEST(RecordsNextMonth, EveryPlayerResetAndTheLeaderRolledOver) {
   dir.Write("BULLETIN.ASC", "old\r\n");
   dir.Write("BULLETIN.ANS", "old\r\n");
 
-  PtyProcess door(LocalSession(dir, "1994-04-01 08:00:00"));
+  Door door(LocalSession(dir, "1994-04-01 08:00:00"));
   ReachMenu(door);
   if (HasFailure()) return;
   QuitFromMenu(door);
-  ExpectNormalEnd(door);
+  ExpectEnd(door, 0);
 
   const std::string file = dir.Read("KENOUSER.DAT");
   ASSERT_EQ(file.size(), 4 * kPlayerSize);

@@ -9,21 +9,20 @@
 
 #include "e2e/harness.h"
 #include "e2e/records_files.h"
-#include "e2e/remote_caller.h"
 #include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
 
 // Brings the caller through detection and the title screen to the menu.
-void ReachMenu(PtyProcess& door, RemoteCaller& caller) {
+void ReachMenu(Door& door, Caller& caller) {
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
   ASSERT_TRUE(WaitUntilIdle(door, caller)) << "the door does not wait at the menu";
 }
 
 // Quits from the menu without viewing the scores; the close screen's minutes.
-void QuitFromMenu(PtyProcess& door, RemoteCaller& caller) {
+void QuitFromMenu(Door& door, Caller& caller) {
   ASSERT_TRUE(Press(door, caller, "q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, "y", "Would You Like To View The Scores?", 23)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
@@ -32,13 +31,13 @@ void QuitFromMenu(PtyProcess& door, RemoteCaller& caller) {
 TEST(RemoteCaller, IsDetectedAsAnsiPlaysADayAndLeaves) {
   GameDir dir;
   ThreeGamesADay(dir);
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   // The query was asked, answered with a cursor-position report, and judged ANSI.
-  EXPECT_NE(caller.output().find("\x1b[6n"), std::string::npos);
-  EXPECT_NE(caller.output().find("\x1b[0;1;37;40m"), std::string::npos) << "no colour for an ANSI caller";
+  EXPECT_NE(caller.wire().find("\x1b[6n"), std::string::npos);
+  EXPECT_NE(caller.wire().find("\x1b[0;1;37;40m"), std::string::npos) << "no colour for an ANSI caller";
   // The sysop sees what the caller sees, with the connection on the status line.
   const auto mirrored = [&] {
     const Screen local = door.screen(), remote = caller.screen();
@@ -57,27 +56,23 @@ TEST(RemoteCaller, IsDetectedAsAnsiPlaysADayAndLeaves) {
   ASSERT_NE(settled, -1) << caller.screen().Text();
   EXPECT_EQ(settled, 3);
   ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
   const std::string log = dir.Read("QORKENO.1");
   EXPECT_NE(log.find("User John Q Public played Games for day 7"), std::string::npos) << log;
   EXPECT_NE(log.find("User John Q Public exited QOR Keno normally"), std::string::npos) << log;
   // The last thing the caller gets is the plain colour.
-  EXPECT_EQ(caller.output().substr(caller.output().size() - 10), "\x1b[0;37;40m");
+  EXPECT_EQ(caller.wire().substr(caller.wire().size() - 10), "\x1b[0;37;40m");
 }
 
 TEST(RemoteCaller, WithoutAnAnswerToTheAnsiQueryIsRefused) {
   GameDir dir;
-  RemoteCaller caller;
+  Caller caller;
   caller.AnswerQueries(false);
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ASSERT_TRUE(CallerSees(door, caller, "does not support ANSI controls", 0, 20000)) << caller.screen().Text();
   EXPECT_TRUE(CallerSees(door, caller, "Returning you to QOR Demo BBS", 9)) << caller.screen().Text();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 2);
+  ExpectEnd(door, 2, &caller);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
   EXPECT_FALSE(dir.Exists("KENOUSER.DAT"));  // turned away before the player file
 }
@@ -90,8 +85,8 @@ TEST(RemoteCaller, DroppingTheLineMidGameEndsTheRunAndKeepsTheRecords) {
   records::Player john = records::Player::Starting("JOHN", "Q", "03/07/94");
   john.money = 1000;
   dir.Write("KENOUSER.DAT", records::PlayerFile({john}));
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   ASSERT_TRUE(Press(door, caller, "p", "Messages", 8)) << caller.screen().Text();
@@ -100,9 +95,7 @@ TEST(RemoteCaller, DroppingTheLineMidGameEndsTheRunAndKeepsTheRecords) {
   ASSERT_TRUE(dir.Exists("QORKENO.USE"));
 
   caller.Hangup();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value()) << "the door waits on after the caller has gone";
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
   EXPECT_EQ(dir.Read("KENOUSER.DAT"), records);
   // The sysop saw why.
@@ -113,26 +106,24 @@ TEST(RemoteCaller, DroppingTheLineMidGameEndsTheRunAndKeepsTheRecords) {
 // line still ends the run.
 TEST(RemoteCaller, XoffThatNeverEndsStillEndsWithTheLine) {
   GameDir dir;
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   // The help file, then XOFF at once, sent when the door waits at the menu so
   // that neither is thrown away as type-ahead.
   ASSERT_TRUE(WaitUntilIdle(door, caller));
-  const std::size_t shown = caller.output().size();
-  caller.Send("i\x13", &door);
+  const std::size_t shown = caller.wire().size();
+  caller.Type("i\x13", &door);
   // The door takes the key (its log says so) and then sends nothing, without
   // spinning, for as long as the caller's terminal holds it.
   ASSERT_TRUE(WaitUntil(door, caller, [&] { return dir.Read("QORKENO.1").find("viewed instructions") != std::string::npos; }));
   const double cpuBefore = ProcessCpuMs(door.pid());
-  EXPECT_FALSE(WaitUntil(door, caller, [&] { return caller.output().size() > shown; }, 1500))
+  EXPECT_FALSE(WaitUntil(door, caller, [&] { return caller.wire().size() > shown; }, 1500))
       << "output went on after XOFF";
   EXPECT_LT(ProcessCpuMs(door.pid()) - cpuBefore, 300) << "the XOFF wait spins";
   caller.Hangup();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 
@@ -140,14 +131,14 @@ TEST(RemoteCaller, XoffThatNeverEndsStillEndsWithTheLine) {
 // five more minutes; the same key sequences from the caller change nothing.
 TEST(RemoteCaller, SysopTimeKeysCountAndTheCallersLookalikesDoNot) {
   GameDir dir;
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   // F6 F7 F9 F10 Home Alt+D as terminals send them, and in the BIOS form.
   const std::string lookalikes = std::string("\x1b[17~\x1b[18~\x1b[18~\x1b[20~\x1b[21~\x1b[1~\x1b[[F\x1b" "d\xe4") +
                                  std::string("\0\x41\0\x41\0\x43\0\x44\0\x47\0\x20", 12);
-  caller.Send(lookalikes, &door);
+  caller.Type(lookalikes, &door);
   // Ordinary keys after them still work: Q, then N back to the menu.
   ASSERT_TRUE(Press(door, caller, "q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, "n", [&] { return !caller.screen().Contains("Quit Now?", 21); }));
@@ -163,33 +154,29 @@ TEST(RemoteCaller, SysopTimeKeysCountAndTheCallersLookalikesDoNot) {
   QuitFromMenu(door, caller);
   if (HasFailure()) return;
   ASSERT_TRUE(CallerSees(door, caller, "You have 65 Minutes Left", 7)) << caller.screen().Text();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
 }
 
 // Bad input from the line: noise and binary bytes at the prompts, and 64 KiB
 // pasted at once (taken whole, the type-ahead thrown away by the game).
 TEST(RemoteCaller, LineNoiseAndAHugePasteChangeNothing) {
   GameDir dir;
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ReachMenu(door, caller);
   if (HasFailure()) return;
   std::string noise;
   for (int b = 0; b < 256; ++b)
     if (std::string_view("PHIQYNphiqyn\x11\x13").find(static_cast<char>(b)) == std::string_view::npos)
       noise += static_cast<char>(b);
-  caller.Send(noise, &door);
-  caller.Send(std::string(65536, 'x'), &door);
+  caller.Type(noise, &door);
+  caller.Type(std::string(65536, 'x'), &door);
   ASSERT_TRUE(Press(door, caller, "q", "Quit Now? [Y]es / [N]o", 21)) << caller.screen().Text();
-  caller.Send(noise, &door);
+  caller.Type(noise, &door);
   ASSERT_TRUE(Press(door, caller, "y", "Would You Like To View The Scores?", 23)) << caller.screen().Text();
-  caller.Send(noise, &door);
+  caller.Type(noise, &door);
   ASSERT_TRUE(Press(door, caller, "n", "Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0, &caller);
   EXPECT_TRUE(caller.screen().Contains("You have 60 Minutes Left", 7)) << caller.screen().Text();
 }
 
@@ -201,16 +188,14 @@ TEST(RemoteCaller, OnStandardInputAndOutput) {
   options.fakeDate = kSessionDate;
   options.env = {{"QORKENO_COM1", "stdio"}};
   options.stderrToPipe = true;
-  PtyProcess caller(options);  // its terminal is the caller's
+  Door caller(options);  // its terminal is the caller's
   ASSERT_TRUE(caller.WaitForText("Press a key to continue", 23, 20000)) << caller.screen().Text();
   EXPECT_EQ(caller.Row(25), "") << "a status line reached the caller";
   PastTitleToMenu(caller);
   if (HasFailure()) return;
   QuitFromMenu(caller);
   if (HasFailure()) return;
-  const auto code = caller.WaitForExit();
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(caller, 0);
   EXPECT_TRUE(caller.screen().Contains("Thanks for Playing QOR Keno, John", 3)) << caller.screen().Text();
   EXPECT_EQ(caller.stderrText(), "");
 }

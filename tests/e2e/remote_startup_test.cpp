@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "e2e/harness.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
@@ -27,10 +28,8 @@ TEST_P(UnusableLine, SaysWhyOnStandardErrorAndExitsZero) {
   RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
   options.env = {{"QORKENO_COM1", c.setting(dir)}};
   options.stderrToPipe = true;
-  PtyProcess door(options);
-  const auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << door.stderrText();
-  EXPECT_EQ(*code, 0);
+  Door door(options);
+  ExpectEnd(door, 0);
   EXPECT_EQ(door.stderrText(), "\a\a" + c.message(dir) + "\n");
   EXPECT_EQ(door.output().find("ERROR"), std::string::npos) << "message reached the screen";
   EXPECT_FALSE(dir.Exists("QORKENO.USE"));

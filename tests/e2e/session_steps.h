@@ -1,7 +1,7 @@
 // Steps the end-to-end tests take again and again: the local session a sysop
 // starts on a fixed date, the caller's way from the name prompt to the main
-// menu and back out, the end of a run, and the demo configuration changed to
-// three games a day.
+// menu and back out, the end of a run (ExpectEnd, the one check of it every
+// test makes), and the demo configuration changed to three games a day.
 //
 // The steps assert as they go; a test calls `if (HasFailure()) return;` after
 // one whose failure leaves nothing more to check.
@@ -10,11 +10,30 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <optional>
 #include <string>
 
 #include "e2e/harness.h"
 
 namespace e2e {
+
+// The end of a run: the program ends within `ms` with exit code `code`, the
+// door's terminal and, when there is one, the caller's line read meanwhile (the
+// close screen may first rewrite the bulletins, hence the long wait). A
+// failure shows the screen the run stood at and what came on standard error.
+inline void ExpectEnd(Door& door, int code, Caller* caller = nullptr, int ms = 20000) {
+  const std::optional<int> ended = WaitForEnd(door, caller, ms);
+  const auto shown = [&] { return (caller != nullptr ? caller->screen() : door.screen()).Text() + door.stderrText(); };
+  ASSERT_TRUE(ended.has_value()) << "the program runs on\n" << shown();
+  EXPECT_EQ(*ended, code) << shown();
+}
+
+// The same for a program in tmux, whose pane keeps the last picture.
+inline void ExpectEnd(TmuxSession& tmux, int code, int ms = kDeadlineMs) {
+  const std::optional<int> ended = tmux.WaitForExit(ms);
+  ASSERT_TRUE(ended.has_value()) << "the program runs on\n" << testing::PrintToString(tmux.Capture());
+  EXPECT_EQ(*ended, code) << testing::PrintToString(tmux.Capture());
+}
 
 // The date sessions run on unless a test needs another, so that nothing
 // depends on the day the tests run.
@@ -38,13 +57,13 @@ inline void ThreeGamesADay(const GameDir& dir) {
 }
 
 // The caller gives a name at the first prompt.
-inline void LogOn(PtyProcess& door, const std::string& name = "Jane Doe") {
+inline void LogOn(Door& door, const std::string& name = "Jane Doe") {
   ASSERT_TRUE(door.WaitForText("Please enter your name:")) << door.screen().Text();
   door.Send(name + "\r");
 }
 
 // From the title screen on to the main menu.
-inline void PastTitleToMenu(PtyProcess& door) {
+inline void PastTitleToMenu(Door& door) {
   ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
   ASSERT_TRUE(door.WaitUntilIdle());
   door.Send(" ");
@@ -54,7 +73,7 @@ inline void PastTitleToMenu(PtyProcess& door) {
 }
 
 // Logs on and goes on past the title screen to the main menu.
-inline void ReachMenu(PtyProcess& door, const std::string& name = "Jane Doe") {
+inline void ReachMenu(Door& door, const std::string& name = "Jane Doe") {
   LogOn(door, name);
   if (testing::Test::HasFatalFailure()) return;
   PastTitleToMenu(door);
@@ -64,18 +83,16 @@ inline void ReachMenu(PtyProcess& door, const std::string& name = "Jane Doe") {
 // directory is told who is playing and is back at the BBS with exit code 1;
 // the lock file stays.
 inline void ExpectSecondCallerRefused(const GameDir& dir) {
-  PtyProcess second(LocalSession(dir));
+  Door second(LocalSession(dir));
   LogOn(second, "Bob Smith");
   if (testing::Test::HasFatalFailure()) return;
   EXPECT_TRUE(second.WaitForText("Jane Doe is currently playing the game.", 4)) << second.screen().Text();
-  const auto refused = second.WaitForExit();
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(*refused, 1);
+  ExpectEnd(second, 1);
   EXPECT_TRUE(dir.Exists("QORKENO.USE"));
 }
 
 // The caller quits from the main menu: Q, Yes, and No to the scores.
-inline void QuitFromMenu(PtyProcess& door) {
+inline void QuitFromMenu(Door& door) {
   // Keys typed ahead of a prompt are thrown away: each goes when the door waits.
   ASSERT_TRUE(door.WaitUntilIdle());
   door.Send("q");
@@ -87,16 +104,8 @@ inline void QuitFromMenu(PtyProcess& door) {
   door.Send("n");
 }
 
-// The run ends with exit code 0 (the close screen may first rewrite the
-// bulletins, hence the longer wait).
-inline void ExpectNormalEnd(PtyProcess& door, int ms = 20000) {
-  const auto code = door.WaitForExit(ms);
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, 0) << door.screen().Text();
-}
-
 // The sysop's terminal is back in its normal (cooked, echoing) mode.
-inline void ExpectTerminalRestored(const PtyProcess& door) {
+inline void ExpectTerminalRestored(const Door& door) {
   termios mode{};
   ASSERT_EQ(tcgetattr(door.masterFd(), &mode), 0);
   EXPECT_TRUE(mode.c_lflag & ICANON);
@@ -104,11 +113,10 @@ inline void ExpectTerminalRestored(const PtyProcess& door) {
 }
 
 // The sysop's F9 ends the door with exit code 0 and leaves the terminal as it was.
-inline void EndWithF9(PtyProcess& door) {
+inline void EndWithF9(Door& door) {
   door.Send(kF9);
-  const auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << door.screen().Text();
-  EXPECT_EQ(*code, 0);
+  ExpectEnd(door, 0);
+  if (testing::Test::HasFatalFailure()) return;
   ExpectTerminalRestored(door);
 }
 

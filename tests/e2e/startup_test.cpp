@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "e2e/harness.h"
+#include "e2e/session_steps.h"
 
 namespace e2e {
 namespace {
@@ -29,10 +30,9 @@ TEST_P(StartupFailure, WritesMessageOnStandardErrorAndExitsZero) {
   if (c.prepare) c.prepare(dir);
   RunOptions options = InGameDir(dir, c.args);
   options.stderrToPipe = true;
-  PtyProcess door(options);
-  auto code = door.WaitForExit();
-  ASSERT_TRUE(code.has_value()) << "still running; stderr: " << door.stderrText();
-  EXPECT_EQ(*code, 0);
+  Door door(options);
+  ExpectEnd(door, 0);
+  if (HasFatalFailure()) return;
   const std::string expected = "\a\a" + c.message;
   ASSERT_EQ(door.stderrText().substr(0, expected.size()), expected) << door.stderrText();
   std::string rest = door.stderrText().substr(expected.size());

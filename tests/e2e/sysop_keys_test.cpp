@@ -37,7 +37,7 @@ std::string Difference(const Screen& expected, const Screen& actual) {
 
 // Waits until the door's part of the screen is `expected` again; the last
 // difference seen when the deadline passes.
-std::string WaitForPicture(PtyProcess& door, const Screen& expected) {
+std::string WaitForPicture(Door& door, const Screen& expected) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
   for (;;) {
     const std::string difference = Difference(expected, door.screen());
@@ -50,7 +50,7 @@ std::string WaitForPicture(PtyProcess& door, const Screen& expected) {
 // white, ESC brings back the screen exactly as it was.
 TEST(SysopChat, F10OpensTheChatAndEscRestoresTheScreen) {
   GameDir dir;
-  PtyProcess door(LocalSession(dir));
+  Door door(LocalSession(dir));
   ReachMenu(door);
   if (HasFailure()) return;
   const Screen before = door.screen();
@@ -75,7 +75,7 @@ TEST(SysopShell, AltDGivesTheSysopAShellAndExitReturns) {
   GameDir dir;
   RunOptions options = LocalSession(dir);
   options.env = {{"COMSPEC", "/bin/sh"}};
-  PtyProcess door(options);
+  Door door(options);
   ReachMenu(door);
   if (HasFailure()) return;
   const Screen before = door.screen();

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "e2e/harness.h"
-#include "e2e/remote_caller.h"
 #include "e2e/session_steps.h"
 
 namespace e2e {
@@ -34,22 +33,22 @@ class TitleAfterDetection : public testing::TestWithParam<Terminal> {};
 
 TEST_P(TitleAfterDetection, ComesWithoutWaitingOutTheQueries) {
   GameDir dir;
-  RemoteCaller caller;
+  Caller caller;
   caller.AnswerRip(GetParam().rip);
   const auto start = Clock::now();
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23)) << caller.screen().Text();
   const double seconds = SecondsSince(start);
   RecordProperty("seconds_to_title", std::to_string(seconds));
   std::printf("      %s: title %.3f s after the start\n", GetParam().name, seconds);
   EXPECT_LT(seconds, 2.0);
   // Both queries went out, RIPscrip first; a RIPscrip terminal got its start command.
-  const std::string& out = caller.output();
+  const std::string& out = caller.wire();
   ASSERT_NE(out.find("\x1b[!"), std::string::npos);
   EXPECT_LT(out.find("\x1b[!"), out.find("\x1b[6n"));
   EXPECT_EQ(out.find("!|1K|w0000000000|w0000270O12|#|#|#") != std::string::npos, GetParam().rip);
   caller.Hangup();
-  EXPECT_TRUE(WaitForRemoteExit(door, caller).has_value());
+  ExpectEnd(door, 0, &caller);
 }
 
 INSTANTIATE_TEST_SUITE_P(Door, TitleAfterDetection,
@@ -60,18 +59,16 @@ INSTANTIATE_TEST_SUITE_P(Door, TitleAfterDetection,
 // seconds (at 38400 bit/s), not two.
 TEST(TerminalStart, SilentTerminalIsRefusedAfterOneWait) {
   GameDir dir;
-  RemoteCaller caller;
+  Caller caller;
   caller.AnswerQueries(false);
   const auto start = Clock::now();
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ASSERT_TRUE(CallerSees(door, caller, "does not support ANSI controls", 0, 20000)) << caller.screen().Text();
   const double seconds = SecondsSince(start);
   std::printf("      refused %.3f s after the start\n", seconds);
   EXPECT_GE(seconds, 3.0);
   EXPECT_LT(seconds, 5.0);
-  const auto code = WaitForRemoteExit(door, caller);
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, 2);
+  ExpectEnd(door, 2, &caller);
 }
 
 // DOOR.SYS says no graphics ("NG" on line 20), but the terminal answers the
@@ -83,15 +80,15 @@ TEST(TerminalStart, NoGraphicsInTheDropFileButAnAnsiAnswer) {
   ASSERT_NE(at, std::string::npos);
   doorSys.replace(at, 6, "\r\nNG\r\n");
   dir.Write("DOOR.SYS", doorSys);
-  RemoteCaller caller;
-  PtyProcess door(caller.DoorOptions(dir, kSessionDate));
+  Caller caller;
+  Door door(caller.DoorOptions(dir, kSessionDate));
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23)) << caller.screen().Text();
   const Screen s = caller.screen();
   EXPECT_TRUE(s.Contains("Copyright (C) 1994 QOR Software", 17)) << s.Text();
   EXPECT_EQ(s.At(29, 23).fg, 11) << "the title's prompt is light cyan";
-  EXPECT_NE(caller.output().find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(caller.wire().find("\x1b[2J"), std::string::npos);
   caller.Hangup();
-  EXPECT_TRUE(WaitForRemoteExit(door, caller).has_value());
+  ExpectEnd(door, 0, &caller);
 }
 
 // A drop file naming COM0 with a rate is a local session: the game is played
@@ -106,7 +103,7 @@ TEST(TerminalStart, ComZeroWithARateIsALocalSession) {
             "QOR Demo BBS\r\nDemo\r\nSysop\r\nCOM0\r\n2400 BAUD,N,8,1\r\n0\r\nJANE\r\nDOE\r\nSPRINGFIELD\r\n1\r\n30\r\n60\r\n");
   RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
   options.fakeDate = kSessionDate;
-  PtyProcess door(options);
+  Door door(options);
   ASSERT_TRUE(door.WaitForText("Press a key to continue", 23)) << door.screen().Text();
   EXPECT_TRUE(door.screen().Contains("(LOCAL)", 25)) << door.screen().Row(25);
   PastTitleToMenu(door);

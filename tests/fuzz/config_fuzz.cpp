@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(fuzzing::LowestFreeFd() == freeFd);
   const session::GameConfigRecord& c = session::GameConfig;
-  const int games = support::TextToInt(c.GamesPerDay);
-  Require(!c.GamesPerDay.empty() && games >= 0 && games <= 99);
+  const int games = support::TextToInt(c.GamesPerDayText);
+  Require(!c.GamesPerDayText.empty() && c.GamesPerDay <= 99 && games == c.GamesPerDay);
   Require(c.TotalExtraDays != 0 && c.ExtraStartDay != 0);
   Require(!c.DonatedBy.empty() && c.DonatedBy.size() <= 255);
   Require(!c.AsciiBulletin.empty() && c.AsciiBulletin.size() <= 255);

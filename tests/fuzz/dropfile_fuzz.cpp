@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "door/setup/startup.h"
 #include "fuzz_files.h"

@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "fuzz_files.h"
 #include "platform/program.h"
 #include "platform/testing.h"
@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session::GameConfigRecord& config = session::GameConfig;
   config.AsciiBulletin = "BULLETIN.ASC";
   config.AnsiBulletin = "BULLETIN.ANS";
-  config.GamesPerDay = "10";
+  config.GamesPerDay = 10;
+  config.GamesPerDayText = "10";
   config.TotalExtraDays = 5;
   config.ExtraStartDay = 20;
   session::SessionStateRecord& s = session::SessionState;
@@ -62,13 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::set<int> openBefore = fuzzing::OpenDescriptors();
   try {
     scores::LoadHighScores();
-    s.Jackpot = scores::HighScores.jackpot;
     players::OpenPlayerFile();
     scores::RunMaintenance();
     players::FindPlayer("JOHN", "SMITH");
-    s.Money = players::Player.totalMoney;
     s.GameNumber = 2;  // one game played
-    scores::RefreshScores("");
+    scores::RefreshScores(scores::Refresh::RecordDayOfPlay);
     players::ClosePlayerFile();
   } catch (const platform::ProgramEnd& end) {
     Require(end.runTimeError && end.code == 100 && before.size() < scores::kHighScoreRecordSize);

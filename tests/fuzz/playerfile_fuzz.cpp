@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "fuzz_files.h"
 #include "platform/program.h"
 #include "platform/testing.h"
@@ -54,11 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   size = before.size();
 
   platform::ResetForTest();
-  session::GameConfig.GamesPerDay = "10";
+  session::GameConfig.GamesPerDay = 10;
+  session::GameConfig.GamesPerDayText = "10";
   session::GameConfig.TotalExtraDays = 5;
   session::GameConfig.ExtraStartDay = 20;
   session::SessionStateRecord& s = session::SessionState;
-  s.MultiNode = multiNode;
+  session::GameConfig.MultiNode = multiNode;
   s.TodayText = "03/07/94";
   s.PlayDay = 7;
   door::DoorSession.UserName = "JOHN SMITH";

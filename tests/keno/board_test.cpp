@@ -11,12 +11,14 @@
 
 #include "door/io/output.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "keno/board.h"
 #include "keno/round.h"
 #include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
+#include "players/playerfile.h"
 #include "session/prompts.h"
 #include "session/session_fixture.h"
 #include "session/state.h"
@@ -25,6 +27,8 @@ namespace {
 
 using namespace keno;
 using session_test::Cells;
+using platform::Blinking;
+using platform::Color;
 
 // PC attributes of board cells.
 constexpr int kNormal = 0x09;  // light blue on black
@@ -336,8 +340,8 @@ TEST(BoardGeometry, CellPositions) {
 
 TEST_F(BoardScreen, WriteCellIsTwoRightAlignedCharactersAtTheCell) {
   DrawBoardScreen();
-  WriteCell(1, 15, 7);
-  WriteCell(80, 11, 8);
+  WriteCell(1, Color::White, Color::LightGray);
+  WriteCell(80, Color::LightCyan, Blinking(Color::Black));
   EXPECT_EQ(Cells(3, 5, 2), " 1");
   EXPECT_EQ(platform::CellAt(5, 3).attr, 0x7F);
   EXPECT_EQ(platform::CellAt(6, 3).attr, 0x7F);
@@ -345,8 +349,8 @@ TEST_F(BoardScreen, WriteCellIsTwoRightAlignedCharactersAtTheCell) {
   EXPECT_EQ(platform::CellAt(41, 21).attr, 0x8B);  // blinking light cyan on black
   EXPECT_EQ(Cells(21, 38, 6), "\xB3 80 \xB3");     // the bars beside it untouched
   platform::TakeLineOutput();
-  WriteCell(0, 15, 0);
-  WriteCell(81, 15, 0);
+  WriteCell(0, Color::White, Color::Black);
+  WriteCell(81, Color::White, Color::Black);
   EXPECT_EQ(platform::TakeLineOutput(), "");
 }
 
@@ -360,7 +364,7 @@ TEST_F(BoardScreen, MoneyFieldIsRightAlignedInTwelveColumns) {
                         // too wide with commas: the whole amount without them
                         Case{2147483647, " $2147483647"}, Case{-5, "         $-5"}}) {
     SCOPED_TRACE(c.money);
-    session::SessionState.Money = c.money;
+    players::Player.totalMoney = c.money;
     ShowMoney();
     EXPECT_EQ(Cells(6, 50, 12), c.shown);
     for (int col = 50; col <= 61; ++col) EXPECT_EQ(platform::CellAt(col, 6).attr, 0x1F);
@@ -397,7 +401,7 @@ TEST_F(BoardScreen, ClearBoardMarksTouchesExactlyThePickedAndDrawnNumbers) {
   ClearBoardMarks();
   EXPECT_TRUE(platform::TakeLineOutput().empty());  // empty sets: nothing written
 
-  for (int n = 1; n <= 80; ++n) WriteCell(n, 14, 0);
+  for (int n = 1; n <= 80; ++n) WriteCell(n, Color::Yellow, Color::Black);
   for (int n : {1, 8, 80}) GameRound.Picks.set(n);
   for (int n : {8, 20, 33, 79}) GameRound.Drawn.set(n);
   ClearBoardMarks();
@@ -411,14 +415,14 @@ TEST_F(BoardScreen, ClearBoardMarksTouchesExactlyThePickedAndDrawnNumbers) {
 
 TEST_F(BoardScreen, RedrawShowsPicksPromptAndFieldsOverWhateverStoodThere) {
   DrawBoardScreen();
-  session::PrintAt(49, 9, 15, 1, "  Bummer dude!  Someone     ");
-  session::PrintAt(49, 11, 15, 1, "    stole $1000 from you!   ");
-  WriteCell(17, 15, 7);
+  session::PrintAt(49, 9, Color::White, Color::Blue, "  Bummer dude!  Someone     ");
+  session::PrintAt(49, 11, Color::White, Color::Blue, "    stole $1000 from you!   ");
+  WriteCell(17, Color::White, Color::LightGray);
   for (int n : {3, 17, 64}) GameRound.Picks.set(n);
   GameRound.Drawn.set(5);
   session::SessionState.GameNumber = 4;
   session::SessionState.PlayDay = 22;
-  session::SessionState.Money = 1250;
+  players::Player.totalMoney = 1250;
   platform::TakeLineOutput();
 
   RedrawGameScreen();
@@ -447,7 +451,7 @@ TEST_F(BoardScreen, RedrawShowsPicksPromptAndFieldsOverWhateverStoodThere) {
 
 TEST_F(BoardScreen, ClearMessagesBlanksTheSixRowsInWhiteOnBlue) {
   DrawBoardScreen();
-  for (int row = 9; row <= 14; ++row) session::PrintAt(49, row, 14, 4, std::string(29, 'x'));
+  for (int row = 9; row <= 14; ++row) session::PrintAt(49, row, Color::Yellow, Color::Red, std::string(29, 'x'));
   ClearMessages();
   for (int row = 9; row <= 14; ++row) {
     EXPECT_EQ(Message(row), std::string(29, ' '));
@@ -460,7 +464,7 @@ TEST_F(BoardScreen, NothingReachesRowsTwentyFourAndTwentyFive) {
   Terminal term(25);
   session::SessionState.GameNumber = 99;
   session::SessionState.PlayDay = 31;
-  session::SessionState.Money = 2147483647;
+  players::Player.totalMoney = 2147483647;
   for (int n = 1; n <= 80; n += 3) GameRound.Picks.set(n);
   for (int n = 2; n <= 80; n += 4) GameRound.Drawn.set(n);
   DrawBoardScreen();
@@ -468,7 +472,7 @@ TEST_F(BoardScreen, NothingReachesRowsTwentyFourAndTwentyFive) {
   ShowMoney();
   ShowStatusFields();
   ShowPicks();
-  for (int n = 0; n <= 81; ++n) WriteCell(n, 11, 8);
+  for (int n = 0; n <= 81; ++n) WriteCell(n, Color::LightCyan, Blinking(Color::Black));
   ClearBoardMarks();
   ClearMessages();
   term.Feed(platform::TakeLineOutput());

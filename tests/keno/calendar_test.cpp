@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
 #include "players/playerfile.h"
 #include "scores/bulletins.h"
 #include "session/config.h"
@@ -28,7 +29,6 @@ class Calendar : public session_test::GameDir {
     platform::UseSettableClock(1994, 12, 15, 9, 5, 9);
     session::SessionState.TodayText = "12/15/94";
     session::SessionState.PlayDay = 15;
-    session::SessionState.LogFileName = "QORKENO.1";
     players::Player.days[3].played = 1;
     players::Player.days[9].played = 1;
   }
@@ -116,9 +116,6 @@ class CalendarPrompt : public Calendar {
     door::io::OpenPort(1);
     session::GameConfig.LogOn = true;
     session::SessionState.DaysPlayed = 2;
-    session::SessionState.Done = true;
-    session::SessionState.LeavePlay = true;
-    session::SessionState.NoPlayToday = true;
     scores::BulletinsWritten = true;
   }
 
@@ -136,7 +133,7 @@ TEST_F(CalendarPrompt, WrongEntriesAreAnsweredUntilAPlayableDay) {
   std::vector<std::string> prompts;
   session_test::Script().onPrompt = [&] { prompts.push_back(Cells(20, 30, 20) + "|" + Cells(22, 30, 25)); };
   session_test::Answer({"16\r", "3\r", "0\r", "32\r", "099\r", "\r", "10\r"});
-  keno::ChooseMakeUpDay();
+  const bool chosen = keno::ChooseMakeUpDay();
 
   const std::string sent = platform::TakeLineOutput();
   EXPECT_EQ(Complaints(sent), (std::vector<std::string>{"You cannot play that day!", "You cannot play that day!",
@@ -148,7 +145,8 @@ TEST_F(CalendarPrompt, WrongEntriesAreAnsweredUntilAPlayableDay) {
 
   const session::SessionStateRecord& s = session::SessionState;
   EXPECT_EQ(s.PlayDay, 10);
-  EXPECT_FALSE(s.Done || s.LeavePlay || s.NoPlayToday || scores::BulletinsWritten);
+  EXPECT_TRUE(chosen);
+  EXPECT_FALSE(scores::BulletinsWritten);
   EXPECT_EQ(s.DaysPlayed, 3);
   EXPECT_EQ(session_test::ReadWholeFile("QORKENO.1"),
             "12/15/94 9:05:09 a.m. User John Smith displayed make up days calendar\r\n");
@@ -156,9 +154,10 @@ TEST_F(CalendarPrompt, WrongEntriesAreAnsweredUntilAPlayableDay) {
 
 TEST_F(CalendarPrompt, NinetyNineEndsThePlay) {
   session_test::Answer({"99\r"});
-  keno::ChooseMakeUpDay();
+  const bool chosen = keno::ChooseMakeUpDay();
   const session::SessionStateRecord& s = session::SessionState;
-  EXPECT_TRUE(s.Done && s.LeavePlay && s.NoPlayToday && scores::BulletinsWritten);
+  EXPECT_FALSE(chosen);
+  EXPECT_TRUE(scores::BulletinsWritten);
   EXPECT_EQ(s.PlayDay, 15);
   EXPECT_EQ(s.DaysPlayed, 2);
   EXPECT_TRUE(Complaints(platform::TakeLineOutput()).empty());

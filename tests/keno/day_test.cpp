@@ -28,7 +28,7 @@ using keno_test::Message;
 using session_test::Cells;
 using session_test::Script;
 
-std::string Trimmed(const std::string& s) { return support::TrimChar('B', ' ', s); }
+std::string Trimmed(const std::string& s) { return support::TrimChar(support::Trim::Both, ' ', s); }
 
 // What the player saw of each game.
 struct GameSeen {
@@ -54,7 +54,7 @@ class Day : public keno_test::Game {
     door::DoorSession.TimeLimit = 1000;  // every key wait moves the test clock
     session::SessionState.PlayDay = 7;
     session::SessionState.GameNumber = 1;
-    session::SessionState.Money = 100;
+    players::Player.totalMoney = 100;
     DrawBoardScreen();
     Script().onPrompt = [this] { Look(); };
     platform::SetTypistObserver(session_test::ObservePrompt);
@@ -71,7 +71,7 @@ class Day : public keno_test::Game {
       g.matched = Trimmed(Message(9));
       g.paid = Trimmed(Message(11));
       g.fieldBefore = MoneyField();
-      g.moneyAfter = session::SessionState.Money;
+      g.moneyAfter = players::Player.totalMoney;
       g.hits = static_cast<int>(CellsIn(keno_test::kHit).size());
       g.drawn = static_cast<int>(CellsIn(keno_test::kDrawn).size());
       platform::PushKeys("x");
@@ -80,7 +80,7 @@ class Day : public keno_test::Game {
     const std::string row9 = Trimmed(Message(9));
     if (!row9.empty() && row9 != "Please choose your spots") return;  // an event's message
     // The money field always shows the balance while the caller picks.
-    EXPECT_EQ(Cells(6, 50, 12), support::FitRight("$" + session::CommaNumber(session::SessionState.Money), 12, ' '));
+    EXPECT_EQ(Cells(6, 50, 12), support::FitRight("$" + session::CommaNumber(players::Player.totalMoney), 12, ' '));
     if (games.empty() || games.back().number != Cells(3, 58, 2)) {
       // The first key of a game: the last game's marks are gone.
       EXPECT_EQ(CellsIn(keno_test::kNormal).size(), 79u);
@@ -122,29 +122,29 @@ void ExpectPaidByTheTable(const GameSeen& g) {
 TEST_F(Day, AnAllowanceOfThreePlaysThreeGames) {
   Allow(3);
   keys = {"6", "\r", "6", "\r", "6", "\r", "6", "\r", "6", "\r", "6", "\r", "6", "\r", "6", "\r"};  // game 1 by hand
-  PlayDayGames();
+  const DayEnd end = PlayDayGames();
   ASSERT_EQ(games.size(), 3u);
   EXPECT_EQ(games[0].number, " 1");
   EXPECT_EQ(games[1].number, " 2");
   EXPECT_EQ(games[2].number, " 3");
   for (const GameSeen& g : games) ExpectPaidByTheTable(g);
   EXPECT_EQ(session::SessionState.GameNumber, 4);
-  EXPECT_FALSE(session::SessionState.Done);
+  EXPECT_EQ(end, DayEnd::AllowancePlayed);
   // The day ends with the balance shown and the board's marks cleared.
-  EXPECT_EQ(Cells(6, 50, 12), support::FitRight("$" + session::CommaNumber(session::SessionState.Money), 12, ' '));
+  EXPECT_EQ(Cells(6, 50, 12), support::FitRight("$" + session::CommaNumber(players::Player.totalMoney), 12, ' '));
   EXPECT_EQ(CellsIn(keno_test::kNormal).size(), 80u);
 }
 
 TEST_F(Day, QuitInTheFirstGameEndsTheDayWithoutADraw) {
   Allow(10);
-  session::SessionState.Money = 2000;
+  players::Player.totalMoney = 2000;
   keys = {"\r", "q"};
-  PlayDayGames();
+  const DayEnd end = PlayDayGames();
   EXPECT_EQ(games.size(), 1u);
   EXPECT_TRUE(games[0].matched.empty());  // never settled
   EXPECT_EQ(session::SessionState.GameNumber, 2);
-  EXPECT_EQ(session::SessionState.Money, 2000);
-  EXPECT_TRUE(session::SessionState.Done);
+  EXPECT_EQ(players::Player.totalMoney, 2000);
+  EXPECT_EQ(end, DayEnd::Quit);
   EXPECT_EQ(GameRound.Drawn.count(), 0u);
   EXPECT_EQ(CellsIn(keno_test::kNormal).size(), 80u);
 }
@@ -191,10 +191,9 @@ TEST_F(Day, ARunEndedInAnyPhaseKeepsTheGamesSettled) {
     players::ClosePlayerFile();
     players::OpenPlayerFile();
     players::FindPlayer("JOHN", "SMITH");
-    session::SessionState.Money = 2000;  // no money event at this amount
+    players::Player.totalMoney = 2000;  // no money event at this amount
     players::RecordMoney();
     session::SessionState.GameNumber = 1;
-    session::SessionState.Done = false;
     DrawBoardScreen();
     EXPECT_EQ(platform::RunProgram([](int, char**) { PlayDayGames(); }, 0, nullptr), 0);
 
@@ -208,7 +207,7 @@ TEST_F(Day, ARunEndedInAnyPhaseKeepsTheGamesSettled) {
     EXPECT_EQ(stored.days[7].gamesLeft, 10 - c.recorded);
     EXPECT_EQ(stored.days[7].played, c.recorded > 0 ? 1 : 0);
     EXPECT_EQ(stored.daysPlayed, c.recorded > 0 ? 1 : 0);
-    EXPECT_EQ(stored.totalMoney, session::SessionState.Money);  // what the settled games left
+    EXPECT_EQ(stored.totalMoney, players::Player.totalMoney);  // what the settled games left
   }
 }
 
@@ -223,14 +222,13 @@ TEST_F(Day, LosingTheLastMoneyEndsTheSession) {
     DrawBoardScreen();
     SeedRandom(seed);
     Allow(10);
-    session::SessionState.Money = 5;
+    players::Player.totalMoney = 5;
     session::SessionState.GameNumber = 1;
-    session::SessionState.Done = false;
     code = platform::RunProgram([](int, char**) { PlayDayGames(); }, 0, nullptr);
     ASSERT_TRUE(code == 0 || code == 2) << code;
   }
   ASSERT_EQ(code, 2);
-  EXPECT_EQ(session::SessionState.Money, 0);
+  EXPECT_EQ(players::Player.totalMoney, 0);
   ASSERT_FALSE(games.empty());
   EXPECT_EQ(games.back().paid, "You lost $5");
   EXPECT_EQ(games.back().fieldBefore, 5);

@@ -21,6 +21,8 @@ using keno_test::Attr;
 using keno_test::Message;
 using session_test::Answer;
 using session_test::Script;
+using platform::Blinking;
+using platform::Color;
 
 class Draw : public keno_test::Game {
  protected:
@@ -105,7 +107,6 @@ TEST_F(Draw, PayTable) {
       {8, "You matched all eight!", "You won $1,005", 1005, "JOHN won $1,005"},
   };
   session::GameConfig.LogOn = true;
-  session::SessionState.LogFileName = "QORKENO.1";
   std::string expectedLog;
   for (const Case& c : cases) {
     GameRound.Picks.reset();
@@ -113,7 +114,7 @@ TEST_F(Draw, PayTable) {
     for (int n = 1; n <= 8; ++n) GameRound.Picks.set(n);
     for (int n = 1; n <= c.matches; ++n) GameRound.Drawn.set(n);
     for (int n = 80; GameRound.Drawn.count() < 20; --n) GameRound.Drawn.set(n);
-    session::SessionState.Money = 250;
+    players::Player.totalMoney = 250;
     StoreJackpot(1005);
     const std::int16_t gamesBefore = players::Player.totalGames;
     ClearMessages();  // as between the games of a day
@@ -130,11 +131,11 @@ TEST_F(Draw, PayTable) {
     EXPECT_EQ(rows, support::FitLeft(c.result, 29, ' ') + "|" + support::FitLeft(c.money, 29, ' ') + "|" +
                         support::FitLeft("Press a key to continue", 29, ' '))
         << c.matches;
-    EXPECT_EQ(session::SessionState.Money, 250 + c.change) << c.matches;
+    EXPECT_EQ(players::Player.totalMoney, 250 + c.change) << c.matches;
     // Eight matches pay the jackpot and it starts again at 1,000; every other
     // game adds 5. Both as stored in HISCORE.DAT.
     EXPECT_EQ(StoredJackpot(), c.matches == 8 ? 1000 : 1010) << c.matches;
-    EXPECT_EQ(session::SessionState.Jackpot, StoredJackpot()) << c.matches;
+    EXPECT_EQ(scores::HighScores.jackpot, StoredJackpot()) << c.matches;
     // Recorded before the caller was asked for the key.
     EXPECT_EQ(recorded.totalMoney, 250 + c.change) << c.matches;
     EXPECT_EQ(recorded.totalGames, gamesBefore + 1) << c.matches;
@@ -151,7 +152,7 @@ TEST_F(Draw, ShowDrawColoursHitsAndOtherDrawnNumbers) {
   // Picks 1-8; the draw holds 3 and 5 and, among others, 80.
   for (int n = 1; n <= 8; ++n) {
     GameRound.Picks.set(n);
-    keno::WriteCell(n, 15, 0);
+    keno::WriteCell(n, Color::White, Color::Black);
   }
   for (int n : {3, 5, 80, 79, 78, 77, 76, 75, 74, 73, 60, 50, 40, 30, 20, 10, 11, 12, 13, 14}) GameRound.Drawn.set(n);
   ShowDraw();
@@ -168,11 +169,11 @@ TEST_F(Draw, ShowDrawColoursHitsAndOtherDrawnNumbers) {
   EXPECT_EQ(keno_test::Shown(3), " 3");
   EXPECT_EQ(keno_test::Shown(80), "80");
 
-  session::SessionState.Money = 100;
+  players::Player.totalMoney = 100;
   StoreJackpot(1000);
   Answer({"x"});
   PayAndSettle();
-  EXPECT_EQ(session::SessionState.Money, 110);
+  EXPECT_EQ(players::Player.totalMoney, 110);
   EXPECT_EQ(StoredJackpot(), 1005);
   EXPECT_EQ(Message(11).substr(0, 11), "You won $10");
 }
@@ -180,13 +181,13 @@ TEST_F(Draw, ShowDrawColoursHitsAndOtherDrawnNumbers) {
 TEST_F(Draw, KeysTypedDuringTheDrawDoNotAnswerTheKeyWait) {
   GameRound.Picks.set(1);
   for (int n = 61; n <= 80; ++n) GameRound.Drawn.set(n);
-  session::SessionState.Money = 100;
+  players::Player.totalMoney = 100;
   platform::PushKeys("abc");
   Answer({"x"});
   PayAndSettle();
   EXPECT_EQ(Script().prompts, 1);
   EXPECT_FALSE(platform::ScriptedKeysLeft());
-  EXPECT_EQ(session::SessionState.Money, 95);
+  EXPECT_EQ(players::Player.totalMoney, 95);
 }
 
 TEST_F(Draw, AmountsStopAtTheLargestInsteadOfWrapping) {
@@ -194,11 +195,11 @@ TEST_F(Draw, AmountsStopAtTheLargestInsteadOfWrapping) {
   for (int n = 1; n <= 8; ++n) GameRound.Picks.set(n);
   GameRound.Drawn = GameRound.Picks;
   for (int n = 80; GameRound.Drawn.count() < 20; --n) GameRound.Drawn.set(n);
-  session::SessionState.Money = 100;
+  players::Player.totalMoney = 100;
   StoreJackpot(2147483647);
   Answer({"x"});
   PayAndSettle();
-  EXPECT_EQ(session::SessionState.Money, 2147483647);
+  EXPECT_EQ(players::Player.totalMoney, 2147483647);
   EXPECT_EQ(players::Player.totalMoney, 2147483647);
   EXPECT_EQ(StoredJackpot(), 1000);
   GameRound.Drawn.reset(1);
@@ -206,7 +207,7 @@ TEST_F(Draw, AmountsStopAtTheLargestInsteadOfWrapping) {
   StoreJackpot(2147483647);
   Answer({"x"});
   PayAndSettle();  // seven matches
-  EXPECT_EQ(session::SessionState.Money, 2147483647);
+  EXPECT_EQ(players::Player.totalMoney, 2147483647);
   EXPECT_EQ(StoredJackpot(), 2147483647);
 }
 

@@ -24,7 +24,7 @@ using session_test::Script;
 
 class Events : public keno_test::Game {};
 
-std::string Trimmed(const std::string& s) { return support::TrimChar('B', ' ', s); }
+std::string Trimmed(const std::string& s) { return support::TrimChar(support::Trim::Both, ' ', s); }
 
 // Calls RandomMoneyEvent `calls` times with the money reset to `money` before
 // each, and counts the events by their first line and money change.
@@ -34,10 +34,10 @@ std::map<std::string, int> CountEvents(std::int32_t money, int calls) {
   Script().onPrompt = [&] { shown = Trimmed(Message(9)) + " / " + Trimmed(Message(11)); };
   platform::SetTypistObserver(session_test::ObservePrompt);
   for (int i = 0; i < calls; ++i) {
-    session::SessionState.Money = money;
+    players::Player.totalMoney = money;
     shown.clear();
     RandomMoneyEvent();
-    const std::int32_t change = session::SessionState.Money - money;
+    const std::int32_t change = players::Player.totalMoney - money;
     if (shown.empty()) {
       EXPECT_EQ(change, 0);
       continue;
@@ -96,7 +96,7 @@ TEST_F(Events, DrawsOnlyTheChancesItReaches) {
     std::set<int> seen;
     for (std::uint32_t seed = 1; seed < 400; ++seed) {
       SeedRandom(seed);
-      session::SessionState.Money = band.money;
+      players::Player.totalMoney = band.money;
       RandomMoneyEvent();
       // Step a copy of the generator from the seed until it meets the state.
       std::uint32_t state = seed;
@@ -126,13 +126,13 @@ TEST_F(Events, MoneyIsRecordedBeforeTheMessageShows) {
   std::uint32_t seed = 1;
   for (;; ++seed) {  // the first seed that robs a caller with 6,000
     SeedRandom(seed);
-    session::SessionState.Money = 6000;
+    players::Player.totalMoney = 6000;
     players::RecordMoney();
     ShowMoney();
     RandomMoneyEvent();
-    if (session::SessionState.Money != 6000) break;
+    if (players::Player.totalMoney != 6000) break;
   }
-  EXPECT_EQ(session::SessionState.Money, 5000);
+  EXPECT_EQ(players::Player.totalMoney, 5000);
   EXPECT_EQ(recorded, 5000);
   EXPECT_NE(field.find("6,000"), std::string::npos) << field;  // the field changes after the message
   EXPECT_NE(session_test::Cells(6, 50, 12).find("5,000"), std::string::npos);

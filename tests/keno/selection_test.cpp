@@ -30,7 +30,7 @@ class Selection : public keno_test::Game {
  protected:
   void SetUp() override {
     keno_test::Game::SetUp();
-    session::SessionState.Money = 2000;
+    players::Player.totalMoney = 2000;
     DrawBoardScreen();
   }
 
@@ -40,8 +40,10 @@ class Selection : public keno_test::Game {
     Script() = {};
     Script().onPrompt = std::move(look);
     session_test::Answer(keys);
-    SelectSpots();
+    end = SelectSpots();
   }
+
+  SelectionEnd end = SelectionEnd::Marked;  // how the last selection ended
 
   std::vector<int> Picks() const {
     std::vector<int> picks;
@@ -91,9 +93,8 @@ TEST_F(Selection, CursorMovesAndWraps) {
     });
     EXPECT_EQ(path, c.path) << testing::PrintToString(c.keys);
     EXPECT_TRUE(Picks().empty()) << testing::PrintToString(c.keys);  // no mark, no computer pick
-    EXPECT_TRUE(session::SessionState.Done);
+    EXPECT_EQ(end, SelectionEnd::Quit);
     EXPECT_EQ(CellsIn(kNormal).size(), 80u);  // the highlight is gone at the end
-    session::SessionState.Done = false;
   }
 }
 
@@ -102,7 +103,7 @@ TEST_F(Selection, EightMarksWithEveryMarkingKeyEndTheSelection) {
   // "5" twice on 4: a marked number stays marked and counts once.
   Select({"\r", "6", " ", "6", "0", "6", "5", "5", "6", "\r", "6", "\r", "6", "\r", "6", "\r"},
          [&] { attrOfOne.push_back(Attr(1)); });
-  EXPECT_FALSE(session::SessionState.Done);
+  EXPECT_EQ(end, SelectionEnd::Marked);
   EXPECT_EQ(Picks(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(Script().prompts, 16);
   // Just marked under the cursor, then white on black once the cursor leaves.
@@ -118,7 +119,7 @@ TEST_F(Selection, MarkingTheSameNumberAgainCountsOnce) {
   Select({"\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r", "q"});
   EXPECT_EQ(Script().prompts, 9);  // still waiting after eight presses
   EXPECT_EQ(Picks(), (std::vector<int>{1}));
-  EXPECT_TRUE(session::SessionState.Done);
+  EXPECT_EQ(end, SelectionEnd::Quit);
   EXPECT_EQ(Attr(1), kPicked);
 }
 
@@ -130,7 +131,7 @@ TEST_F(Selection, ComputerPickReplacesTheHandMarkedSpots) {
     EXPECT_EQ(Picks().size(), 8u) << key;
     EXPECT_EQ(CellsIn(kPicked), Picks()) << key;  // the three hand marks are back to light blue
     EXPECT_EQ(CellsIn(kNormal).size(), 72u) << key;
-    EXPECT_FALSE(session::SessionState.Done);
+    EXPECT_EQ(end, SelectionEnd::Marked);
     EXPECT_EQ(prompt[0], support::FitLeft("Please choose your spots", 29, ' ') +
                              support::FitLeft("using the 2,4,6,8 keys", 29, ' '));
   }
@@ -139,10 +140,9 @@ TEST_F(Selection, ComputerPickReplacesTheHandMarkedSpots) {
 TEST_F(Selection, QuitEndsAtOnceKeepingTheMarks) {
   for (const char* key : {"q", "Q"}) {
     Select({"\r", "6", key});
-    EXPECT_TRUE(session::SessionState.Done) << key;
+    EXPECT_EQ(end, SelectionEnd::Quit) << key;
     EXPECT_EQ(Picks(), (std::vector<int>{1}));
     EXPECT_EQ(CellsIn(kPicked), (std::vector<int>{1}));
-    session::SessionState.Done = false;
   }
 }
 
@@ -167,7 +167,7 @@ TEST_F(Selection, RedrawKeepsTheMarksTheCursorAndTheCount) {
     EXPECT_EQ(picksAfter, (std::vector<int>{1, 2}));
     EXPECT_EQ(cursorAfter, 3);
     EXPECT_EQ(Picks(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));  // the count went on from two
-    EXPECT_FALSE(session::SessionState.Done);
+    EXPECT_EQ(end, SelectionEnd::Marked);
   }
 }
 
@@ -189,7 +189,6 @@ TEST_F(Selection, HighScoresAndInstructionsComeBackToTheBoard) {
     EXPECT_EQ(promptAtEnd, support::FitLeft("Please choose your spots", 29, ' ')) << view[0];
     EXPECT_EQ(cursorAtEnd, 2) << view[0];
     EXPECT_EQ(picksAtEnd, (std::vector<int>{1})) << view[0];
-    session::SessionState.Done = false;
   }
 }
 
@@ -197,13 +196,13 @@ TEST_F(Selection, KeysTypedAheadAreThrownAway) {
   platform::PushKeys("\r6\r6\r6\r6\r6\r6\r6\r");
   Select({"q"});
   EXPECT_TRUE(Picks().empty());
-  EXPECT_TRUE(session::SessionState.Done);
+  EXPECT_EQ(end, SelectionEnd::Quit);
 }
 
 // Seed 1 gives an event before the first key (money found) and none before the
 // second. The key that ends the event's pause moves nothing.
 TEST_F(Selection, AKeyDuringAnEventsMessageIsDropped) {
-  session::SessionState.Money = 50;
+  players::Player.totalMoney = 50;
   SeedRandom(1);
   std::vector<std::string> rows;
   std::vector<int> cursor;
@@ -216,7 +215,7 @@ TEST_F(Selection, AKeyDuringAnEventsMessageIsDropped) {
                          support::FitCenter("You found $20!!", 29, ' '));
   EXPECT_EQ(rows[1], std::string(29, ' ') + "|" + std::string(29, ' '));  // the prompt is not written again
   EXPECT_EQ(cursor, (std::vector<int>{1, 1}));
-  EXPECT_EQ(session::SessionState.Money, 70);
+  EXPECT_EQ(players::Player.totalMoney, 70);
   EXPECT_EQ(session_test::Cells(6, 50, 12), support::FitRight("$70", 12, ' '));
 }
 

@@ -30,7 +30,7 @@ enum class Outcome { Play, MakeUpOnly, LimitScreen, BustedScreen };
 
 std::string Centered(std::string_view text) { return support::FitCenter(text, 79, ' '); }
 
-TEST_F(Limit, ThreeOutcomesWithTheirFlagsLogLinesAndTraces) {
+TEST_F(Limit, ThreeVerdictsWithTheirLogLinesAndTraces) {
   struct Case {
     const char* what;
     int gamesLeft;
@@ -55,17 +55,20 @@ TEST_F(Limit, ThreeOutcomesWithTheirFlagsLogLinesAndTraces) {
     std::remove("QORKENO.1");
     session::SessionStateRecord& s = session::SessionState;
     s = session::SessionStateRecord{};
-    s.LogFileName = "QORKENO.1";
     s.TodayText = "03/" + std::to_string(c.today) + "/94";
     s.PlayDay = static_cast<std::int16_t>(c.today);
-    s.Money = c.money;
+    Player.totalMoney = c.money;
     Player.days[c.today].gamesLeft = static_cast<std::uint8_t>(c.gamesLeft);
     Player.lastDateOn = c.savedToday ? s.TodayText : "03/19/94";
     Player.daysLeft = c.daysLeft;
     platform::ResetScreen();
     platform::UseSettableClock(1994, 3, 7, 9, 5, 9);
 
-    const Ending end = EndingOf([] { CheckPlayLimits(); });
+    PlayVerdict verdict = PlayVerdict::TodaysGames;
+    const Ending end = EndingOf([&verdict] {
+      verdict = CheckPlayLimits();
+      if (verdict == PlayVerdict::NothingLeft) TurnAway();
+    });
     const std::string log = ReadWholeFile("QORKENO.1");
     const std::string stamp = "03/07/94 9:05:09 a.m. User John Smith has used up all plays for today";
     const std::size_t trace = log.find("Debug Info for Determining Play Status:\r\n");
@@ -74,13 +77,12 @@ TEST_F(Limit, ThreeOutcomesWithTheirFlagsLogLinesAndTraces) {
     switch (c.outcome) {
       case Outcome::Play:
         EXPECT_EQ(end.code, -1);
-        EXPECT_FALSE(s.NoPlayToday || s.Done || s.LeavePlay);
+        EXPECT_EQ(verdict, PlayVerdict::TodaysGames);
         EXPECT_EQ(log.find("User John"), std::string::npos);
         break;
       case Outcome::MakeUpOnly:
         EXPECT_EQ(end.code, -1);
-        EXPECT_TRUE(s.NoPlayToday);
-        EXPECT_FALSE(s.Done || s.LeavePlay);
+        EXPECT_EQ(verdict, PlayVerdict::MakeUpDaysOnly);
         EXPECT_EQ(log.substr(0, stamp.size() + 2), stamp + "\r\n");
         EXPECT_NE(log.find("      No Play Today : TRUE\r\n               Done : FALSE\r\n"), std::string::npos);
         EXPECT_EQ(platform::RowText(3), std::string(80, ' '));  // nothing on the screen
@@ -88,11 +90,11 @@ TEST_F(Limit, ThreeOutcomesWithTheirFlagsLogLinesAndTraces) {
       case Outcome::LimitScreen:
       case Outcome::BustedScreen:
         EXPECT_EQ(end.code, 2);
-        EXPECT_TRUE(s.NoPlayToday && s.Done && s.LeavePlay);
+        EXPECT_EQ(verdict, PlayVerdict::NothingLeft);
         EXPECT_EQ(log.substr(0, stamp.size() + 15), stamp + ".  Exiting...\r\n");
         EXPECT_LT(log.find("Exiting..."), trace);  // the trace follows the log line...
         EXPECT_NE(log.find("      No Play Today : TRUE\r\n               Done : TRUE\r\n"),
-                  std::string::npos);  // ...and shows the flags as set
+                  std::string::npos);  // ...and shows the verdict as the two marks
         EXPECT_EQ(Cells(10, 1, 79) == Centered("Please try again tomorrow..."),
                   c.outcome == Outcome::BustedScreen);
         EXPECT_EQ(Cells(5, 1, 79) == Centered("Please try again tomorrow..."),
@@ -103,7 +105,8 @@ TEST_F(Limit, ThreeOutcomesWithTheirFlagsLogLinesAndTraces) {
 }
 
 TEST_F(Limit, LimitScreenRestatesTheRules) {
-  session::GameConfig.GamesPerDay = "10";
+  session::GameConfig.GamesPerDay = 10;
+  session::GameConfig.GamesPerDayText = "10";
   session::GameConfig.TotalExtraDays = 5;
   session::GameConfig.ExtraStartDay = 20;
   const Ending end = EndingOf([] { ShowLimitScreen(); });

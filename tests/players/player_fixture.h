@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/program.h"
 #include "players/playerfile.h"
 #include "session/config.h"
@@ -75,12 +75,12 @@ class PlayerDir : public session_test::GameDir {
  protected:
   void SetUp() override {
     GameDir::SetUp();
-    session::GameConfig.GamesPerDay = "10";
+    session::GameConfig.GamesPerDay = 10;
+    session::GameConfig.GamesPerDayText = "10";
     session::GameConfig.TotalExtraDays = 5;
     session::GameConfig.ExtraStartDay = 20;
     session::SessionState.TodayText = "03/07/94";
     session::SessionState.PlayDay = 7;
-    session::SessionState.LogFileName = "QORKENO.1";
   }
 };
 

@@ -53,7 +53,7 @@ TEST_F(PlayerFile, NewFileIsTheHeaderAloneUntilTheFirstPlayer) {
   // The next call, in other letters, finds the same record.
   ClosePlayerFile();
   OpenPlayerFile();
-  EXPECT_EQ(Player.firstName, "1.0");  // opening leaves the header in the buffer
+  EXPECT_EQ(Player.firstName, "JOHN");  // the header is read into its own buffer, not the caller's record
   LogOn("JOHN SMITH");
   EXPECT_EQ(CurrentRecordNumber, 1);
   EXPECT_EQ(FileBytes().size(), 2 * kSize);
@@ -162,7 +162,7 @@ TEST_F(PlayerFile, FileShorterThanOneRecordEndsTheRunWithError100) {
   for (bool multiNode : {false, true})
     for (std::size_t size : {std::size_t{1}, std::size_t{50}, kSize - 1}) {
       SCOPED_TRACE(size);
-      session::SessionState.MultiNode = multiNode;
+      session::GameConfig.MultiNode = multiNode;
       const std::string bytes = HeaderBytes().substr(0, size);
       WriteWholeFile("KENOUSER.DAT", bytes);
       const Ending end = EndingOf([] { OpenPlayerFile(); });
@@ -178,10 +178,11 @@ TEST_F(PlayerFile, FileShorterThanOneRecordEndsTheRunWithError100) {
 TEST_F(PlayerFile, EmptyFileIsANewFile) {
   for (bool multiNode : {false, true}) {
     SCOPED_TRACE(multiNode);
-    session::SessionState.MultiNode = multiNode;
+    session::GameConfig.MultiNode = multiNode;
     WriteWholeFile("KENOUSER.DAT", "");
+    const std::string caller = Player.firstName;
     OpenPlayerFile();
-    EXPECT_EQ(Player.firstName, "1.0");
+    EXPECT_EQ(Player.firstName, caller);  // the new header goes to the file alone
     EXPECT_EQ(FileBytes(), HeaderBytes());
     LogOn("JOHN SMITH");
     EXPECT_EQ(CurrentRecordNumber, 1);
@@ -221,7 +222,7 @@ TEST_F(PlayerFile, DayOfPlayUpdatesTheRecordAsWorkedOut) {
   s.TodayText = "03/12/94";
   s.PlayDay = 12;
   s.GameNumber = 6;  // five games played
-  s.Money = 135;
+  Player.totalMoney = 135;
   RecordDayOfPlay();
   PlayerRecord stored = Decoded(FileBytes(), 1);
   EXPECT_EQ(stored.days[12].gamesLeft, 5);
@@ -239,7 +240,7 @@ TEST_F(PlayerFile, DayOfPlayUpdatesTheRecordAsWorkedOut) {
   OpenPlayerFile();
   LogOn("JOHN SMITH");
   s.GameNumber = 4;
-  s.Money = 120;
+  Player.totalMoney = 120;
   RecordDayOfPlay();
   stored = Decoded(FileBytes(), 1);
   EXPECT_EQ(stored.days[12].gamesLeft, 2);
@@ -272,7 +273,7 @@ TEST_F(PlayerFile, GamesRecordedOneByOneCountOnceInTheDay) {
   PlayerRecord expected = Decoded(FileBytes(), 1);
   const auto expect = [&](const char* when) { EXPECT_EQ(Encoded(Decoded(FileBytes(), 1)), Encoded(expected)) << when; };
 
-  s.Money = 95;
+  Player.totalMoney = 95;
   RecordGame();
   expected.days[12] = DaySlot{9, 1};
   expected.totalGames = 1;
@@ -282,7 +283,7 @@ TEST_F(PlayerFile, GamesRecordedOneByOneCountOnceInTheDay) {
   expected.lastDateOn = "03/12/94";
   expect("the first game");
 
-  s.Money = 105;
+  Player.totalMoney = 105;
   RecordGame();
   s.GameNumber = 4;  // two games played, the third quit in its selection
   RecordDayOfPlay();
@@ -303,7 +304,7 @@ TEST_F(PlayerFile, GamesRecordedOneByOneCountOnceInTheDay) {
   expect("a make-up day");
 
   // A money event changes the money and nothing else.
-  s.Money = 605;
+  Player.totalMoney = 605;
   RecordMoney();
   expected.totalMoney = 605;
   expect("a money event");
@@ -333,7 +334,7 @@ TEST_F(PlayerFile, DayOfPlayKeepsItsCountsInRange) {
 class PlayerMaintenance : public PlayerDir, public testing::WithParamInterface<bool> {};
 
 TEST_P(PlayerMaintenance, DailyResetGivesBrokePlayersMoneyAndMonthlyResetStartsEveryoneAfresh) {
-  session::SessionState.MultiNode = GetParam();
+  session::GameConfig.MultiNode = GetParam();
   const std::int32_t money[] = {0, -5, 1, 3, INT32_MIN, INT32_MAX};
   std::string file = HeaderBytes();
   for (std::size_t i = 0; i < 6; ++i) {
@@ -349,6 +350,8 @@ TEST_P(PlayerMaintenance, DailyResetGivesBrokePlayersMoneyAndMonthlyResetStartsE
   }
   WriteWholeFile("KENOUSER.DAT", file);
   OpenPlayerFile();
+  Player = NewPlayer("CALLER", "X", 42);
+  const std::string callerBytes = Encoded(Player);
 
   DailyMoneyReset();
   std::string bytes = FileBytes();
@@ -364,9 +367,10 @@ TEST_P(PlayerMaintenance, DailyResetGivesBrokePlayersMoneyAndMonthlyResetStartsE
       EXPECT_EQ(bytes.substr((i + 1) * kSize, kSize), file.substr((i + 1) * kSize, kSize));
     }
   }
-  EXPECT_EQ(Player.firstName, "P5");  // the last record read
+  EXPECT_EQ(Encoded(Player), callerBytes);  // the passes work on records of their own, never the caller's
 
-  session::GameConfig.GamesPerDay = "12";
+  session::GameConfig.GamesPerDay = 12;
+  session::GameConfig.GamesPerDayText = "12";
   session::GameConfig.TotalExtraDays = 2;
   MonthlyPlayerReset();
   bytes = FileBytes();
@@ -387,6 +391,7 @@ TEST_P(PlayerMaintenance, DailyResetGivesBrokePlayersMoneyAndMonthlyResetStartsE
       EXPECT_EQ(p.days[d].played, 0);
     }
   }
+  EXPECT_EQ(Encoded(Player), callerBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayerModes, PlayerMaintenance, testing::Values(false, true),
@@ -413,7 +418,7 @@ TEST_F(PlayerFile, RecordLocksCoverExactlyTheRecordAndOnlyInMultiNodeMode) {
     EXPECT_EQ(Decoded(FileBytes(), 2).totalMoney, 555);
   }
 
-  session::SessionState.MultiNode = true;
+  session::GameConfig.MultiNode = true;
   Player = Decoded(FileBytes(), 1);
   OtherNode other;
   // Locks on the neighbouring records do not touch record 1.
@@ -470,7 +475,7 @@ class HeldLock {
 TEST_F(PlayerFile, LockHeldForAMomentIsWaitedFor) {
   OpenPlayerFile();
   LogOn("JOHN SMITH");
-  session::SessionState.MultiNode = true;
+  session::GameConfig.MultiNode = true;
   platform::UseSystemClock();  // the other node lets go after real time
   for (unsigned holdMs : {100u, 1000u}) {
     SCOPED_TRACE(holdMs);
@@ -507,7 +512,7 @@ TEST_F(PlayerFile, SigtermDuringALockWaitEndsTheRunAtOnce) {
   if (door == 0) {
     platform::InstallSignalHandlers();
     platform::UseSystemClock();
-    session::SessionState.MultiNode = true;
+    session::GameConfig.MultiNode = true;
     OpenPlayerFile();
     if (write(waiting[1], "!", 1) != 1) _exit(1);
     Player.totalMoney = 999;
@@ -530,7 +535,7 @@ TEST_F(PlayerFile, SigtermDuringALockWaitEndsTheRunAtOnce) {
 
 TEST_F(PlayerFile, HeaderLockIsWaitedForThenGivenUp) {
   OpenPlayerFile();
-  session::SessionState.MultiNode = true;
+  session::GameConfig.MultiNode = true;
   OtherNode other;
   ASSERT_TRUE(platform::LockRange(other.file, 0, kSize));
   const Ending end = EndingOf([] { LogOn("JOHN SMITH"); });
@@ -548,7 +553,7 @@ TEST_F(PlayerFile, HeaderLockNestsAndIsHeldOnlyInMultiNodeMode) {
   ASSERT_TRUE(platform::UnlockRange(other.file, 0, kSize));
   UnlockPlayerHeader();
 
-  session::SessionState.MultiNode = true;
+  session::GameConfig.MultiNode = true;
   LockPlayerHeader();
   LockPlayerHeader();
   EXPECT_FALSE(platform::LockRange(other.file, 0, kSize));

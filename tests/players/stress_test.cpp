@@ -73,7 +73,7 @@ void Session(int node, int caller, const Visit& visit) {
   FindPlayer(door::DoorSession.FirstName, support::TakeWords(2, 1, door::DoorSession.UserName));
   // Broke after the first visit, so that the maintenance gives them money
   // while the other visits are saved.
-  s.Money = visit.first ? 0 : Player.totalMoney + 5;
+  Player.totalMoney = visit.first ? 0 : Player.totalMoney + 5;
   s.GameNumber = static_cast<std::int16_t>(visit.games + 1);
   platform::Sleep(2);  // the games
   RecordDayOfPlay();
@@ -88,7 +88,7 @@ void Session(int node, int caller, const Visit& visit) {
   int code = 0;
   try {
     platform::UseSystemClock();  // waits for a lock are real pauses here
-    session::SessionState.MultiNode = true;
+    session::GameConfig.MultiNode = true;
     if (node == kNodes) {
       Maintenance(stopPipe);
     } else {

@@ -47,8 +47,7 @@ std::string Summary() {
 }
 
 TEST_F(Trace, PlayStatusBlock) {
-  session::SessionState.NoPlayToday = true;
-  WritePlayStatusTrace();
+  WritePlayStatusTrace(PlayVerdict::MakeUpDaysOnly);
   EXPECT_EQ(ReadWholeFile("QORKENO.1"),
             Lines({std::string(67, '-'), "Debug Info for Determining Play Status:"}) + Summary() +
                 Lines({"       Current Date : 03/12/94", "               Date : 03/07/94",
@@ -69,7 +68,7 @@ TEST_F(Trace, SavesOfTheRecordAreTraced) {
   OpenPlayerFile();
   LogOn("ANN LEE");  // created: a block with the new record
   session::SessionState.GameNumber = 4;
-  session::SessionState.Money = 85;
+  players::Player.totalMoney = 85;
   RecordDayOfPlay();  // a block with the day's update
   const std::string log = ReadWholeFile("QORKENO.1");
   const std::size_t created = log.find("Debug Info at User Record Save Time:");
@@ -84,7 +83,7 @@ TEST_F(Trace, SavesOfTheRecordAreTraced) {
 TEST_F(Trace, NothingWithoutDebugging) {
   session::GameConfig.DebugOn = false;
   session::GameConfig.LogOn = true;
-  WritePlayStatusTrace();
+  WritePlayStatusTrace(PlayVerdict::TodaysGames);
   WriteSaveTrace();
   EXPECT_FALSE(std::filesystem::exists("QORKENO.1"));
 }

@@ -8,7 +8,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "scores/highscores.h"
@@ -130,7 +130,7 @@ class BulletinLayout : public BulletinTable {
 };
 
 TEST_F(BulletinLayout, AsciiBulletinByteForByte) {
-  RewriteBulletin("BULLETIN.ASC", "ASCII");
+  RewriteBulletin("BULLETIN.ASC", BulletinKind::Ascii);
   const std::string expected = File({
       "\x0C",
       Blanks(24) + Cp("■  QOR Keno High Scores ■") + Blanks(22),
@@ -159,7 +159,7 @@ TEST_F(BulletinLayout, AsciiBulletinByteForByte) {
 }
 
 TEST_F(BulletinLayout, AnsiBulletinByteForByte) {
-  RewriteBulletin("BULLETIN.ANS", "ANSI");
+  RewriteBulletin("BULLETIN.ANS", BulletinKind::Ansi);
   const std::string red = "\x1b[0;31m", white = "\x1b[1;37m", yellow = "\x1b[1;33m", green = "\x1b[1;32m",
                     cyan = "\x1b[1;36m";
   auto row = [&](std::string n, std::string name, std::string days, std::string games, std::string day,
@@ -205,7 +205,7 @@ TEST_F(BulletinRefresh, FirstRefreshStartsBothInTheAsciiLayout) {
   door::DoorSession.UserName = "John Smith";
   CallerRecord(150, 1, 10);
   LoadHighScores();
-  RefreshScores("NOUSERUPDATE");
+  RefreshScores(Refresh::StandingsOnly);
 
   const std::string ascii = ReadWholeFile("BULLETIN.ASC");
   EXPECT_EQ(ReadWholeFile("BULLETIN.ANS"), ascii);
@@ -220,7 +220,7 @@ TEST_F(BulletinRefresh, FirstRefreshStartsBothInTheAsciiLayout) {
   EXPECT_EQ(stored.entries[2].name, "ZZZ");
 
   players::Player.totalMoney = 175;
-  RefreshScores("NOUSERUPDATE");
+  RefreshScores(Refresh::StandingsOnly);
   EXPECT_TRUE(BulletinsWritten);
   const std::string ansi = ReadWholeFile("BULLETIN.ANS");
   EXPECT_EQ(ansi.substr(0, 3 + 24 + 7), "\x0C\r\n" + std::string(24, ' ') + "\x1b[1;37m");
@@ -235,7 +235,7 @@ TEST_F(BulletinRefresh, StartingAMissingBulletinKeepsTheLeader) {
   HighScores.entries[1] = Entry("DAN LEADER", "03/06/94", 3, 30, 5000);
   SaveHighScores();
   CallerRecord(150, 1, 10);
-  RefreshScores("NOUSERUPDATE");
+  RefreshScores(Refresh::StandingsOnly);
   EXPECT_EQ(Names(StoredScores()), Join({"DAN LEADER", "JOHN SMITH", "ZZZ", "ZZZ", "ZZZ"}, kFiveEmpty));
 
   // A caller below the empty slots (money below 0) is not listed twice.
@@ -244,24 +244,30 @@ TEST_F(BulletinRefresh, StartingAMissingBulletinKeepsTheLeader) {
   ClearScoreTable();
   HighScores.entries[10] = Entry("JOHN SMITH", "03/06/94", 1, 10, -5);
   SaveHighScores();
-  RefreshScores("NOUSERUPDATE");
+  RefreshScores(Refresh::StandingsOnly);
   EXPECT_EQ(Names(StoredScores()), Join({"JOHN SMITH", "ZZZ", "ZZZ", "ZZZ", "ZZZ"}, kFiveEmpty));
 }
 
-// The option is "NOUSERUPDATE" exactly: in any other case the day of play is
-// recorded in the caller's record before the ranking.
-TEST_F(BulletinRefresh, OnlyTheExactOptionSkipsTheDayOfPlay) {
-  for (const char* option : {"NOUSERUPDATE", "nouserupdate"}) {
-    SCOPED_TRACE(option);
+// A refresh of the standings only leaves the day of play unrecorded; the
+// other records it in the caller's record (and the player file) before the
+// ranking.
+TEST_F(BulletinRefresh, OnlyTheStandingsRefreshSkipsTheDayOfPlay) {
+  for (const Refresh refresh : {Refresh::StandingsOnly, Refresh::RecordDayOfPlay}) {
+    const bool recorded = refresh == Refresh::RecordDayOfPlay;
+    SCOPED_TRACE(recorded);
     players::OpenPlayerFile();
     players::FindPlayer("JOHN", "SMITH");
     session::SessionState.GameNumber = 11;  // ten games played on day 7
-    session::SessionState.Money = 150;
-    RefreshScores(option);
-    const bool recorded = std::string_view(option) != "NOUSERUPDATE";
+    players::Player.totalMoney = 150;
+    RefreshScores(refresh);
     EXPECT_EQ(players::Player.totalGames, recorded ? 10 : 0);
     EXPECT_EQ(players::Player.days[7].gamesLeft, recorded ? 0 : 10);
-    EXPECT_EQ(StoredScores().entries[1].money, recorded ? 150 : 100);
+    EXPECT_EQ(StoredScores().entries[1].money, 150);  // the caller's money, ranked either way
+    const std::string file = ReadWholeFile("KENOUSER.DAT");
+    unsigned char bytes[players::kPlayerRecordSize];
+    for (int i = 0; i < players::kPlayerRecordSize; ++i)
+      bytes[i] = static_cast<unsigned char>(file[static_cast<std::size_t>(players::kPlayerRecordSize + i)]);
+    EXPECT_EQ(players::DecodePlayer(bytes).totalMoney, recorded ? 150 : 100);  // saved only with the day
     players::ClosePlayerFile();
     std::filesystem::remove("KENOUSER.DAT");
     std::filesystem::remove("HISCORE.DAT");
@@ -278,12 +284,12 @@ TEST_F(BulletinRefresh, DirectoryThatDisappears) {
   session::GameConfig.AnsiBulletin = "BULL\\BULLETIN.ANS";
   CallerRecord(150, 1, 10);
   LoadHighScores();
-  RefreshScores("NOUSERUPDATE");
+  RefreshScores(Refresh::StandingsOnly);
   const std::string before = ReadWholeFile("HISCORE.DAT");
 
   std::filesystem::remove_all("BULL");
   players::Player.totalMoney = 400;
-  const auto end = EndOf([] { RefreshScores("NOUSERUPDATE"); });
+  const auto end = EndOf([] { RefreshScores(Refresh::StandingsOnly); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 3);
   EXPECT_TRUE(end->runTimeError);
@@ -293,10 +299,10 @@ TEST_F(BulletinRefresh, DirectoryThatDisappears) {
   // Only the ANSI one's directory gone: the ASCII bulletin was rewritten and
   // the table saved with it, both whole.
   std::filesystem::create_directory("BULL");
-  RefreshScores("NOUSERUPDATE");
+  RefreshScores(Refresh::StandingsOnly);
   session::GameConfig.AnsiBulletin = "GONE\\BULLETIN.ANS";
   players::Player.totalMoney = 500;
-  EXPECT_EQ(EndOf([] { RefreshScores("NOUSERUPDATE"); })->code, 3);
+  EXPECT_EQ(EndOf([] { RefreshScores(Refresh::StandingsOnly); })->code, 3);
   const std::vector<std::string> ascii = Lines(ReadWholeFile("BULL/BULLETIN.ASC"));
   ASSERT_EQ(ascii.size(), 22u);
   EXPECT_EQ(ascii[10].substr(68), "      $500");
@@ -308,7 +314,7 @@ TEST_F(BulletinRefresh, DirectoryThatDisappears) {
 // header lock. While another node holds it the refresh waits, and in the end
 // gives up with the lock error, having written nothing.
 TEST_F(BulletinRefresh, MultiNodeRefreshWaitsForTheHeaderLock) {
-  session::SessionState.MultiNode = true;
+  session::GameConfig.MultiNode = true;
   players::OpenPlayerFile();
   players::FindPlayer("JOHN", "SMITH");
   LoadHighScores();
@@ -317,7 +323,7 @@ TEST_F(BulletinRefresh, MultiNodeRefreshWaitsForTheHeaderLock) {
   platform::DosFile otherNode;
   platform::OpenFile(otherNode, "KENOUSER.DAT", platform::openmode::ReadWriteDenyNone);
   ASSERT_TRUE(platform::LockRange(otherNode, 0, players::kPlayerRecordSize));
-  const auto end = EndOf([] { RefreshScores("NOUSERUPDATE"); });
+  const auto end = EndOf([] { RefreshScores(Refresh::StandingsOnly); });
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 2);
   EXPECT_EQ(ReadWholeFile("HISCORE.DAT"), before);
@@ -325,7 +331,7 @@ TEST_F(BulletinRefresh, MultiNodeRefreshWaitsForTheHeaderLock) {
 
   // The other node is done: the next refresh goes through.
   platform::CloseFile(otherNode);
-  RefreshScores("NOUSERUPDATE");
+  RefreshScores(Refresh::StandingsOnly);
   EXPECT_EQ(StoredScores().entries[1].name, "JOHN SMITH");
   players::ClosePlayerFile();
 }

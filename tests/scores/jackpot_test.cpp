@@ -50,7 +50,7 @@ TEST_F(Jackpot, StoredWithEveryGameAndStartedAgainWhenWon) {
   game(true);
   EXPECT_EQ(paid, 1235);
   EXPECT_EQ(StoredScores().jackpot, 1000);
-  EXPECT_EQ(session::SessionState.Jackpot, 1000);
+  EXPECT_EQ(HighScores.jackpot, 1000);
   game(false);
   EXPECT_EQ(StoredScores().jackpot, 1005);
 
@@ -72,7 +72,7 @@ constexpr int kGames = 15;  // per node; every third one wins
   int code = 0;
   try {
     platform::UseSystemClock();  // waits for the lock are real pauses here
-    session::SessionState.MultiNode = true;
+    session::GameConfig.MultiNode = true;
     door::DoorSession.UserName = "NODE" + std::to_string(node) + " PLAYER";
     players::OpenPlayerFile();
     players::FindPlayer("NODE" + std::to_string(node), "PLAYER");

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "players/playerfile.h"
@@ -20,6 +20,8 @@ namespace {
 using namespace scores;
 using namespace scores_test;
 using session_test::Cells;
+using platform::Blinking;
+using platform::Color;
 
 std::string Centered(std::string_view text) {
   const std::size_t left = (79 - text.size()) / 2;
@@ -91,7 +93,7 @@ TEST_F(Maintenance, DateCases) {
     SCOPED_TRACE(c.today);
     LastRun(c.dayDate, c.monthDate);
     session::SessionState.TodayText = c.today;
-    session::PrintAt(1, 3, 7, 0, "untouched");
+    session::PrintAt(1, 3, Color::LightGray, Color::Black, "untouched");
     RunMaintenance();
     const HighScoreRecord stored = StoredScores();
     EXPECT_EQ(stored.dayDate, c.daily ? c.today : c.dayDate);
@@ -117,7 +119,7 @@ TEST_F(Maintenance, TwoRunsOnOneDay) {
   EXPECT_EQ(StoredScores().dayDate, "03/07/94");
 
   LoadHighScores();  // the next run's start-up
-  session::PrintAt(1, 3, 7, 0, "untouched");
+  session::PrintAt(1, 3, Color::LightGray, Color::Black, "untouched");
   const std::string before = ReadWholeFile("HISCORE.DAT");
   RunMaintenance();
   EXPECT_EQ(Cells(3, 1, 9), "untouched");
@@ -194,7 +196,7 @@ TEST_F(Maintenance, MultiNodeDecidesAgainUnderTheLock) {
   players::ClosePlayerFile();
   AddPlayer("EVE", 300, 10);  // played after the other node's monthly pass
   players::OpenPlayerFile();
-  session::SessionState.MultiNode = true;
+  session::GameConfig.MultiNode = true;
 
   LastRun("04/01/94", "04/01/94");  // what the other node has written
   HighScores.entries[1] = Entry("EVE TEST", "04/01/94", 1, 10, 300);
@@ -203,7 +205,7 @@ TEST_F(Maintenance, MultiNodeDecidesAgainUnderTheLock) {
   HighScores.monthDate = "03/01/94";
   session::SessionState.TodayText = "04/01/94";
 
-  session::PrintAt(1, 3, 7, 0, "untouched");
+  session::PrintAt(1, 3, Color::LightGray, Color::Black, "untouched");
   RunMaintenance();
   EXPECT_EQ(Cells(3, 1, 9), "untouched");
   EXPECT_EQ(StoredPlayer(1).totalMoney, 300);

@@ -73,12 +73,12 @@ class ScoresDir : public session_test::GameDir {
     session_test::GameDir::SetUp();
     session::GameConfig.AsciiBulletin = "BULLETIN.ASC";
     session::GameConfig.AnsiBulletin = "BULLETIN.ANS";
-    session::GameConfig.GamesPerDay = "10";
+    session::GameConfig.GamesPerDay = 10;
+    session::GameConfig.GamesPerDayText = "10";
     session::GameConfig.TotalExtraDays = 5;
     session::GameConfig.ExtraStartDay = 20;
     session::SessionState.TodayText = "03/07/94";
     session::SessionState.PlayDay = 7;
-    session::SessionState.Jackpot = 1000;
   }
 
   // The caller's current record, as the player file would hold it.

@@ -99,28 +99,31 @@ TEST_F(Config, AcceptedLines) {
   struct Case {
     int line;
     std::string text;
-    std::string gamesPerDay;
+    int gamesPerDay;
+    std::string gamesPerDayText;  // as the limit screen quotes it
     bool logOn, debugOn;
   };
   const Case cases[] = {
-      {8, "150", "99", true, false},  // 99 is the largest allowance
-      {8, "100", "99", true, false},
-      {8, "99", "99", true, false},
-      {8, "0", "0", true, false},  // accepted: no games per day
-      {8, "ten", "ten", true, false},  // not a number: accepted, its number is 0
-      {8, "-5", "0", true, false},  // below nothing: none
-      {11, "yes debug", "10", true, true},
-      {11, "YES", "10", true, false},
-      {11, "  YES  ", "10", true, false},
-      {11, "NO DEBUG", "10", false, true},
-      {11, "YES DEBUG NOW", "10", false, false},  // only a line of two words is split
-      {11, "NO", "10", false, false},
-      {11, "YESDEBUG", "10", false, false},
+      {8, "150", 99, "99", true, false},  // 99 is the largest allowance
+      {8, "100", 99, "99", true, false},
+      {8, "99", 99, "99", true, false},
+      {8, "0", 0, "0", true, false},  // accepted: no games per day
+      {8, "ten", 0, "ten", true, false},  // not a number: accepted, its number is 0
+      {8, "-5", 0, "0", true, false},  // below nothing: none
+      {8, " 12", 12, " 12", true, false},  // the number after blanks; the text as written
+      {11, "yes debug", 10, "10", true, true},
+      {11, "YES", 10, "10", true, false},
+      {11, "  YES  ", 10, "10", true, false},
+      {11, "NO DEBUG", 10, "10", false, true},
+      {11, "YES DEBUG NOW", 10, "10", false, false},  // only a line of two words is split
+      {11, "NO", 10, "10", false, false},
+      {11, "YESDEBUG", 10, "10", false, false},
   };
   for (const Case& c : cases) {
     WriteConfig(With(c.line, c.text));
     ReadGameConfig();
     EXPECT_EQ(GameConfig.GamesPerDay, c.gamesPerDay) << c.line << " [" << c.text << "]";
+    EXPECT_EQ(GameConfig.GamesPerDayText, c.gamesPerDayText) << c.line << " [" << c.text << "]";
     EXPECT_EQ(GameConfig.LogOn, c.logOn) << c.line << " [" << c.text << "]";
     EXPECT_EQ(GameConfig.DebugOn, c.debugOn) << c.line << " [" << c.text << "]";
   }
@@ -129,7 +132,6 @@ TEST_F(Config, AcceptedLines) {
   EXPECT_EQ(GameConfig.TotalExtraDays, 5);
   EXPECT_EQ(GameConfig.ExtraStartDay, 20);
   EXPECT_EQ(GameConfig.DonatedBy, "Donated by the sysop");
-  EXPECT_EQ(support::OpenMode, 2);  // the deny-none mode was only for this file
 }
 
 TEST_F(Config, BulletinDirectoriesMustExist) {
@@ -152,7 +154,8 @@ TEST_F(Config, LinesKeepTheirFirst255Characters) {
   ReadGameConfig();
   EXPECT_EQ(GameConfig.DonatedBy, std::string(255, 'd'));
   EXPECT_EQ(GameConfig.AsciiBulletin, std::string(240, 'a') + std::string(15, 'b'));
-  EXPECT_EQ(GameConfig.GamesPerDay, "10");
+  EXPECT_EQ(GameConfig.GamesPerDay, 10);
+  EXPECT_EQ(GameConfig.GamesPerDayText, "10");
 }
 
 TEST_F(Config, MultiNodeIsTheThirteenthLine) {
@@ -166,12 +169,14 @@ TEST_F(Config, MultiNodeIsTheThirteenthLine) {
     std::vector<std::string> lines = kGood;
     lines.push_back(c.line);
     WriteConfig(lines);
-    EXPECT_EQ(ReadMultiNodeSetting(), c.multi) << c.line;
+    ReadMultiNodeSetting();
+    EXPECT_EQ(GameConfig.MultiNode, c.multi) << c.line;
     ReadGameConfig();  // an old reader ignores the line
     EXPECT_EQ(GameConfig.DonatedBy, "Donated by the sysop");
   }
   WriteConfig({"GAP", ".\\"});  // a short file: single-node
-  EXPECT_FALSE(ReadMultiNodeSetting());
+  ReadMultiNodeSetting();
+  EXPECT_FALSE(GameConfig.MultiNode);
 }
 
 TEST_F(Config, AFileThatCannotBeReadIsARunTimeError) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "session/config.h"
 #include "session/log.h"
@@ -41,14 +42,13 @@ TEST(LogTexts, DatesAndTruth) {
 }
 
 TEST_F(Log, NothingIsWrittenWithTheLogOff) {
-  SessionState.LogFileName = "QORKENO.1";
   LogLine(true, "User John Smith entered QOR Keno");
   EXPECT_FALSE(std::filesystem::exists("QORKENO.1"));
 }
 
 TEST_F(Log, LinesAreAppendedStampedOrBare) {
   GameConfig.LogOn = true;
-  SessionState.LogFileName = "QORKENO.3";
+  door::DoorSession.NodeNumber = 3;  // the log of node 3
   LogLine(false, std::string(63, '-'));
   LogLine(true, "User John Smith entered QOR Keno");
   EXPECT_EQ(session_test::ReadWholeFile("QORKENO.3"),

@@ -7,7 +7,7 @@
 
 #include "door/io/keys.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -25,17 +25,21 @@ using namespace session;
 using session_test::Answer;
 using session_test::Cells;
 using session_test::Script;
+using platform::Blinking;
+using platform::Color;
 
 class Prompts : public session_test::GameDir {};
 
 TEST_F(Prompts, RipColorSequences) {
   struct Case {
-    int fore, back;
+    Color fore, back;
     const char* sequence;
   };
-  for (const Case& c : {Case{7, 0, "\x1b[0;2;37;40m"}, Case{15, 4, "\x1b[0;1;37;41m"},
-                        Case{14, 9, "\x1b[5;1;33;44m"}, Case{1, 6, "\x1b[0;2;34;43m"}})
-    EXPECT_EQ(RipColorSequence(c.fore, c.back), c.sequence) << c.fore << " on " << c.back;
+  for (const Case& c : {Case{Color::LightGray, Color::Black, "\x1b[0;2;37;40m"},
+                        Case{Color::White, Color::Red, "\x1b[0;1;37;41m"},
+                        Case{Color::Yellow, Blinking(Color::Blue), "\x1b[5;1;33;44m"},
+                        Case{Color::Blue, Color::Brown, "\x1b[0;2;34;43m"}})
+    EXPECT_EQ(RipColorSequence(c.fore, c.back), c.sequence) << c.sequence;
 }
 
 TEST_F(Prompts, RipTerminalGetsPositionsAndColoursEvenWithAnsiOff) {
@@ -48,7 +52,7 @@ TEST_F(Prompts, RipTerminalGetsPositionsAndColoursEvenWithAnsiOff) {
   PlaceCursor(5, 12);
   EXPECT_EQ(platform::Screen.col, 5);
   EXPECT_EQ(platform::Screen.row, 12);
-  PrintAt(20, 3, 15, 4, "Hi");
+  PrintAt(20, 3, Color::White, Color::Red, "Hi");
   EXPECT_EQ(platform::CellAt(20, 3), (platform::Cell{'H', 0x4F}));
 }
 
@@ -67,7 +71,7 @@ TEST_F(Prompts, AskYesNoTakesOnlyYOrNAndDropsTypeAhead) {
     Script() = {};
     Answer(c.answers);
     platform::PushKeys(c.typedAhead);
-    EXPECT_EQ(AskYesNo("Quit Now?", 30, 21, 4, 15, 0), c.result) << c.typedAhead << c.answers.size();
+    EXPECT_EQ(AskYesNo("Quit Now?", 30, 21, Color::Red, Color::White, Color::Black), c.result) << c.typedAhead << c.answers.size();
     EXPECT_EQ(Script().prompts, c.prompts);
   }
   EXPECT_EQ(Cells(21, 30, 24), "Quit Now? [Y]es / [N]o  ");
@@ -90,7 +94,7 @@ TEST_F(Prompts, TypeAheadIsThrownAwayButAFloodIsNot) {
   door::io::OpenPort(1);
   testing_flood::Flood flood(pty.master, "y", 16 << 20);
   bool answer = false;
-  const auto end = testing_end::EndOf([&] { answer = AskYesNo("Quit Now?", 30, 21, 4, 15, 0); });
+  const auto end = testing_end::EndOf([&] { answer = AskYesNo("Quit Now?", 30, 21, Color::Red, Color::White, Color::Black); });
   EXPECT_FALSE(flood.finished()) << "the prompt waited for the flood's end";
   EXPECT_FALSE(end.has_value());
   EXPECT_TRUE(answer);

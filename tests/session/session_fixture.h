@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"

@@ -44,14 +44,15 @@ TEST(Text, ChangesCase) {
 
 TEST(Text, TrimsCharacters) {
   const struct {
-    char mode, ch;
+    Trim where;
+    char ch;
     const char* s;
     const char* result;
   } cases[] = {
-      {'B', ' ', "   ", ""},      {'b', ' ', "  yes ", "yes"}, {'L', '0', "007", "7"},
-      {'R', ' ', " a  ", " a"},   {'A', '-', "1-2-3", "123"},  {'X', ' ', " a ", " a "},
+      {Trim::Both, ' ', "   ", ""},        {Trim::Both, ' ', "  yes ", "yes"}, {Trim::Leading, '0', "007", "7"},
+      {Trim::Trailing, ' ', " a  ", " a"}, {Trim::Every, '-', "1-2-3", "123"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TrimChar(c.mode, c.ch, c.s), c.result) << c.mode << "'" << c.s << "'";
+  for (const auto& c : cases) EXPECT_EQ(TrimChar(c.where, c.ch, c.s), c.result) << "'" << c.s << "'";
   EXPECT_EQ(LastIndexOf('\\', "C:\\BBS\\BULL.TXT"), 7);
   EXPECT_EQ(LastIndexOf('\\', "BULL.TXT"), 0);
   EXPECT_EQ(LastIndexOf('\\', ""), 0);

@@ -35,7 +35,7 @@ class TextFiles : public testing_dir::TempDirTest {
     WriteWholeFile("LINES.TXT", content);
     SharedText f;
     AssignShared(f, "lines.txt");
-    ResetShared(f);
+    ResetShared(f, platform::openmode::ReadWriteCompat);
     std::vector<std::string> lines;
     while (!Eof(f)) lines.push_back(ReadLineText(f));
     CloseShared(f);
@@ -76,8 +76,7 @@ TEST_F(TextFiles, ReadingPastTheEndGivesEmptyLines) {
   WriteWholeFile("CONFIG.CFG", "GAP\r\n");
   SharedText f;
   AssignShared(f, "CONFIG.CFG");
-  OpenMode = platform::openmode::ReadOnlyDenyNone;
-  ResetShared(f);
+  ResetShared(f, platform::openmode::ReadOnlyDenyNone);
   EXPECT_EQ(ReadLineText(f), "GAP");
   EXPECT_EQ(ReadLineText(f), "");
   SkipLine(f);
@@ -91,7 +90,7 @@ TEST_F(TextFiles, ReadsNumbers) {
   WriteWholeFile("DOOR.SYS", " \t\r\n 42 rest of line\r\n-5\n+9\r2400 BAUD,N,8,1\r\nNEXT\r\n2147483647\n-2147483648");
   SharedText f;
   AssignShared(f, "DOOR.SYS");
-  ResetShared(f);
+  ResetShared(f, platform::openmode::ReadWriteCompat);
   EXPECT_EQ(ReadNumber(f), 42);
   EXPECT_EQ(ReadNumber(f), -5);
   EXPECT_EQ(ReadNumber(f), 9);
@@ -115,7 +114,7 @@ TEST_F(TextFiles, BadNumbersEndTheRunWhenChecked) {
     WriteWholeFile("CHAIN.TXT", c.content);
     SharedText f;
     AssignShared(f, "CHAIN.TXT");
-    ResetShared(f);
+    ResetShared(f, platform::openmode::ReadWriteCompat);
     EXPECT_EQ(EndCode([&] { ReadNumber(f); }), c.code) << c.content;
     EXPECT_EQ(f.file.fd, -1);
   }
@@ -127,7 +126,7 @@ TEST_F(TextFiles, UncheckedKeepsTheFirstErrorUntilAsked) {
   SharedText f;
   AssignShared(f, "DOOR.SYS");
   SetChecked(f, false);
-  ResetShared(f);
+  ResetShared(f, platform::openmode::ReadWriteCompat);
   EXPECT_EQ(ReadLineText(f), "COM1:");
   EXPECT_EQ(ReadNumber(f), 0);
   EXPECT_EQ(ReadNumber(f), 0);  // does nothing: the 7 is not read
@@ -140,13 +139,13 @@ TEST_F(TextFiles, UncheckedKeepsTheFirstErrorUntilAsked) {
 
   AssignShared(f, "MISSING.SYS");
   SetChecked(f, false);
-  ResetShared(f);
+  ResetShared(f, platform::openmode::ReadWriteCompat);
   EXPECT_EQ(ReadLineText(f), "");
   CloseShared(f);
   EXPECT_EQ(IoResult(f), platform::dos::FileNotFound);
 
   AssignShared(f, "MISSING.SYS");
-  EXPECT_EQ(EndCode([&] { ResetShared(f); }), platform::dos::FileNotFound);
+  EXPECT_EQ(EndCode([&] { ResetShared(f, platform::openmode::ReadWriteCompat); }), platform::dos::FileNotFound);
 }
 
 TEST_F(TextFiles, WritesInBlocksOf128Bytes) {
@@ -156,7 +155,6 @@ TEST_F(TextFiles, WritesInBlocksOf128Bytes) {
   std::vector<long> sizes;
   for (int i = 0; i < 300; ++i) {
     WriteText(f, std::string(1, static_cast<char>('a' + i % 26)));
-    FlushShared(f);
     if (sizes.empty() || sizes.back() != SizeOf("KENOASC.BLT")) sizes.push_back(SizeOf("KENOASC.BLT"));
   }
   CloseShared(f);
@@ -238,7 +236,7 @@ TEST_F(TextFiles, OperationsInTheWrongModeFail) {
   AssignShared(f, "A.TXT");
   EXPECT_EQ(EndCode([&] { ReadLineText(f); }), platform::dos::FileNotOpen);
   EXPECT_EQ(EndCode([&] { CloseShared(f); }), platform::dos::FileNotOpen);
-  ResetShared(f);
+  ResetShared(f, platform::openmode::ReadWriteCompat);
   EXPECT_EQ(EndCode([&] { WriteText(f, "x"); }), platform::dos::FileNotOpenForOutput);
   RewriteShared(f);
   EXPECT_EQ(EndCode([&] { ReadNumber(f); }), platform::dos::FileNotOpenForInput);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 
 namespace testing_door {

@@ -4,6 +4,10 @@
 // position outside the window is not applied.
 #include "door/io/ansi.h"
 
+#include <cstdint>
+#include <string>
+
+#include "platform/color.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
 
@@ -37,72 +41,68 @@ AnsiStateRecord Ansi;
 
 const bool registered = platform::OnReset([] { Ansi = AnsiStateRecord{}; });
 
+bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
 bool IsParamByte(std::uint8_t byte) { return IsDigit(byte) || byte == ';'; }
+
+// A parameter: the leading digits of the text, and what follows them.
+struct ParsedNumber {
+  std::uint16_t value;
+  std::string_view rest;
+};
+
+ParsedNumber ParseNumber(std::string_view text) {
+  // Saturates at 65535, a value no move or colour accepts, rather than
+  // wrapping round to one that some move would.
+  std::uint32_t value = 0;
+  std::size_t i = 0;
+  while (i < text.size() && IsDigit(static_cast<std::uint8_t>(text[i]))) {
+    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+    if (value > 0xFFFF) value = 0xFFFF;
+    ++i;
+  }
+  return {static_cast<std::uint16_t>(value), text.substr(i)};
+}
 
 // Moves by a relative amount; the target must lie inside the window.
 void MoveBy(int dCol, int dRow) {
   platform::GotoWindowXY(platform::WindowX() + dCol, platform::WindowY() + dRow);
 }
 
-// PC colour bits of the ANSI colour codes 0-7 (red and blue swap places).
-constexpr std::uint8_t kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 void SelectGraphicRendition(std::uint16_t n) {
   std::uint8_t& attr = platform::Screen.attr;
   if (n == 0)
-    attr = 7;
+    attr = platform::Attribute(platform::Color::LightGray, platform::Color::Black);
   else if (n == 1)
     attr |= 0x08;
   else if (n == 5)
     attr |= 0x80;
   else if (n >= 30 && n <= 37)
-    attr = static_cast<std::uint8_t>((attr & ~0x07) | kPcColour[n - 30]);
+    attr = static_cast<std::uint8_t>((attr & ~0x07) | platform::AnsiColorNumber(n - 30));
   else if (n >= 40 && n <= 47)
-    attr = static_cast<std::uint8_t>((attr & ~0x70) | (kPcColour[n - 40] << 4));
+    attr = static_cast<std::uint8_t>((attr & ~0x70) | (platform::AnsiColorNumber(n - 40) << 4));
   // Anything else (underline, reverse, 38/48 forms...) is not produced by the door.
 }
 
-// A sequence that ended right after ESC "[": only single-letter forms.
-void ActOnShortSequence(std::uint8_t final) {
+// A control sequence, ended by `final`. One that ended right after ESC "["
+// has no parameters: then a cursor move is by one, H and F go home, and only
+// these forms save and restore the cursor and erase to the end of the line.
+void ActOnSequence(std::string_view params, std::uint8_t final) {
+  const bool none = params.empty();
+  const ParsedNumber first = ParseNumber(params);
+  const int n = none ? 1 : first.value;
   switch (final) {
     case 's':  // save cursor
+      if (!none) break;
       Ansi.savedCol = platform::WindowX();
       Ansi.savedRow = platform::WindowY();
       break;
     case 'u':  // restore cursor
-      platform::GotoWindowXY(Ansi.savedCol, Ansi.savedRow);
+      if (none) platform::GotoWindowXY(Ansi.savedCol, Ansi.savedRow);
       break;
     case 'K':  // erase to end of line
-      platform::ClearToEndOfLine();
+      if (none) platform::ClearToEndOfLine();
       break;
-    case 'H':  // cursor home
-    case 'F':
-      platform::GotoWindowXY(1, 1);
-      break;
-    case 'A':  // cursor up
-      MoveBy(0, -1);
-      break;
-    case 'B':  // cursor down
-      MoveBy(0, 1);
-      break;
-    case 'C':  // cursor forward
-      MoveBy(1, 0);
-      break;
-    case 'D':  // cursor back
-      MoveBy(-1, 0);
-      break;
-    default:
-      // Invalid here: ESC "[m", ESC "[J", and a first parameter character of
-      // ";" or "?" (private modes). The sequence is dropped at this byte.
-      break;
-  }
-}
-
-// A sequence with parameters, ended by `final`.
-void ActOnSequence(std::string_view params, std::uint8_t final) {
-  const ParsedNumber first = ParseNumber(params);
-  const int n = first.value;
-  switch (final) {
     case 'A':  // cursor up n
       MoveBy(0, -n);
       break;
@@ -115,8 +115,12 @@ void ActOnSequence(std::string_view params, std::uint8_t final) {
     case 'D':  // cursor back n
       MoveBy(-n, 0);
       break;
-    case 'H':  // cursor position: row;col, or row alone for column 1
+    case 'H':  // cursor position: row;col, row alone for column 1, nothing for home
     case 'F': {
+      if (none) {
+        platform::GotoWindowXY(1, 1);
+        break;
+      }
       if (first.rest.empty() || first.rest[0] != ';') {
         platform::GotoWindowXY(1, n);
         break;
@@ -128,9 +132,10 @@ void ActOnSequence(std::string_view params, std::uint8_t final) {
       break;
     }
     case 'J':  // erase in display: only the whole screen (2) is known
-      if (n == 2) platform::ClearWindow();
+      if (!none && first.value == 2) platform::ClearWindow();
       break;
-    case 'm': {  // select graphic rendition, each parameter in turn
+    case 'm': {  // select graphic rendition, each parameter in turn; ESC "[m" is not a reset
+      if (none) break;
       std::string_view rest = params;
       for (;;) {
         const ParsedNumber p = ParseNumber(rest);
@@ -141,9 +146,10 @@ void ActOnSequence(std::string_view params, std::uint8_t final) {
       break;
     }
     default:
-      // Unknown final byte (device status report "n", modes "h"/"l", an ESC
-      // or a control character cutting the sequence short...): the whole
-      // sequence is dropped and nothing changes on the screen.
+      // Unknown final byte (device status report "n", modes "h"/"l", a first
+      // parameter character of ";" or "?", an ESC or a control character
+      // cutting the sequence short...): the whole sequence is dropped and
+      // nothing changes on the screen.
       break;
   }
 }
@@ -186,23 +192,7 @@ void PlainByte(std::uint8_t byte) {
   }
 }
 
-}  // namespace
-
-bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
-
-ParsedNumber ParseNumber(std::string_view text) {
-  // Saturates at 65535, a value no move or colour accepts, rather than
-  // wrapping round to one that some move would.
-  std::uint32_t value = 0;
-  std::size_t i = 0;
-  while (i < text.size() && IsDigit(static_cast<std::uint8_t>(text[i]))) {
-    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
-    if (value > 0xFFFF) value = 0xFFFF;
-    ++i;
-  }
-  return {static_cast<std::uint16_t>(value), text.substr(i)};
-}
-
+// One byte through the parser.
 void LocalAnsiChar(std::uint8_t byte) {
   switch (Ansi.state) {
     case State::Ground:
@@ -229,7 +219,7 @@ void LocalAnsiChar(std::uint8_t byte) {
         Ansi.state = State::CsiParam;
         break;
       }
-      ActOnShortSequence(byte);
+      ActOnSequence("", byte);
       Ansi.state = State::Ground;
       break;
 
@@ -254,6 +244,8 @@ void LocalAnsiChar(std::uint8_t byte) {
       break;
   }
 }
+
+}  // namespace
 
 void ShowLocal(std::string_view text) {
   for (char c : text) LocalAnsiChar(static_cast<std::uint8_t>(c));

@@ -4,20 +4,11 @@
 // line, save and restore cursor, colours.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace door::io {
 
-void LocalAnsiChar(std::uint8_t byte);
+// Draws the bytes on the local screen as the caller's terminal draws them.
 void ShowLocal(std::string_view text);
-bool IsDigit(std::uint8_t byte);
-
-struct ParsedNumber {
-  std::uint16_t value;
-  std::string_view rest;
-};
-ParsedNumber ParseNumber(std::string_view text);
 
 }  // namespace door::io

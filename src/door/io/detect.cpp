@@ -29,7 +29,7 @@
 #include "door/io/keys.h"
 #include "door/io/output.h"
 #include "door/io/serial.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
 #include "platform/line.h"
 #include "platform/program.h"
@@ -51,8 +51,6 @@ constexpr std::uint8_t kEsc = 27;
 // by BS blank BS groups that wipe it again where a terminal prints it.
 constexpr std::string_view kAnsiQuery = "\x1b[6n\b \b\b \b\b \b\b \b";
 constexpr std::string_view kRipQuery = "\x1b[!\b \b\b \b\b \b";
-
-bool Local() { return DoorSession.BaudRate == 0; }
 
 // The answers read so far, and where the reading stands.
 struct Answers {
@@ -173,17 +171,17 @@ TerminalAnswers Ask(bool rip, bool ansi) {
 }  // namespace
 
 TerminalAnswers DetectTerminal() {
-  if (Local()) return TerminalAnswers{false, true};
+  if (!CallerIsRemote()) return TerminalAnswers{false, true};
   return Ask(true, true);
 }
 
 bool DetectAnsi() {
-  if (Local()) return true;
+  if (!CallerIsRemote()) return true;
   return Ask(false, true).ansi;
 }
 
 bool DetectRip() {
-  if (Local()) return false;
+  if (!CallerIsRemote()) return false;
   return Ask(true, false).rip;
 }
 

@@ -18,31 +18,32 @@
 #include "door/io/serial.h"
 #include "door/io/statusline.h"
 #include "door/io/sysop.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
+#include "platform/color.h"
 #include "platform/keyboard.h"
 #include "platform/keydecode.h"
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/testing.h"
 #include "platform/wait.h"
+#include "support/dates.h"
 
 namespace door::io {
 
+using platform::Color;
+
 namespace {
 
-constexpr long kSecondsPerDay = 86400;
 constexpr long kIdlePeriod = 60;  // an idle period is more than this many seconds
 constexpr int kIdlePeriodsAllowed = 3;
 constexpr char kEscapeByte = '\x1b';
-constexpr std::string_view kCarrierLost = "Loss of Carrier Detected!  Returning to BBS!";
 constexpr int kKeysPerLook = 256;
 constexpr int kKeysPerClockRead = 16;  // between looks the clock is read every so many keys
 constexpr std::int64_t kLookMs = 10;
 constexpr std::int64_t kGuardMs = 200;
 
 struct KeysRecord {
-  int MultitaskerKind = 0;  // 0: none found
   int keysSinceLook = kKeysPerLook;  // the first key is a look
   std::int64_t lastLookMs = 0;       // monotonic clock
   std::int64_t lastGuardMs = -1;     // when the time guard last ran; -1: not yet
@@ -66,10 +67,6 @@ const bool registered = platform::OnReset([] {
   CallerKeys = CallerKeysRecord{};
 });
 
-bool Remote() { return DoorSession.BaudRate != 0; }
-
-// Seconds from `since` to `now`, both seconds of the day, across midnight.
-long SecondsSince(long since, long now) { return now >= since ? now - since : now + kSecondsPerDay - since; }
 
 long StartSeconds() {
   const StartTimeOfDay& t = DoorSession.StartTime;
@@ -82,7 +79,7 @@ bool CarrierLost() { return !CarrierDetect(); }
 // Ends the call with a message on both screens; the line goes back to the BBS.
 [[noreturn]] void EndCall(std::string_view message, bool pause) {
   GotoXY(1, 23);
-  SetColor(14, 0);
+  SetColor(Color::Yellow, Color::Black);
   SendLine("");
   SendLine(message);
   if (pause) platform::Sleep(1000);
@@ -120,7 +117,7 @@ Key TakeCallerKey() {
   return Key{0, CursorKeyOf(scan)};
 }
 
-bool InputWaiting() { return platform::LocalKeyPending() || (Remote() && CallerKeyWaiting()); }
+bool InputWaiting() { return platform::LocalKeyPending() || (CallerIsRemote() && CallerKeyWaiting()); }
 
 // Keys have streamed in long enough that the descriptors, the carrier and the
 // clock must be looked at again.
@@ -134,7 +131,7 @@ bool LookDue() {
 // no key the sysop typed is waiting to come first, and no look is due. A
 // hang-up signal is always looked at.
 bool StreamedKeyWaiting() {
-  return Remote() && !platform::HangupReceived() && !platform::LocalKeyQueued() && !LookDue() &&
+  return CallerIsRemote() && !platform::HangupReceived() && !platform::LocalKeyQueued() && !LookDue() &&
          (CallerKeyDecoded() || ByteWaiting());
 }
 
@@ -154,7 +151,7 @@ void GuardWhileKeysStream() {
 // input has ended. Waiting out the idle guard instead would hold the door (and
 // in single-node mode the game) for minutes.
 bool CallerGone() {
-  return Remote() ? CarrierLost() : platform::KeyboardEnded() || platform::HangupReceived();
+  return CallerIsRemote() ? CarrierLost() : platform::KeyboardEnded() || platform::HangupReceived();
 }
 
 }  // namespace
@@ -175,7 +172,7 @@ Key ReadKey() {
     DrawStatusLine(false);
     int minutesShown = MinutesOn();
     int idlePeriods = 0;
-    if (Remote() && CarrierLost()) EndCall(kCarrierLost, false);
+    if (CallerIsRemote() && CarrierLost()) EndOnCarrierLoss();
     bool waiting = InputWaiting();
     if (waiting) GuardWhileKeysStream();
 
@@ -183,9 +180,9 @@ Key ReadKey() {
       // Nothing is left to read (looking for it took in the end or hang-up
       // that woke the last wait, even before its signal came): a caller who
       // has gone ends the call now.
-      if (CallerGone()) EndCall(kCarrierLost, false);
+      if (CallerGone()) EndOnCarrierLoss();
       const long now = platform::SecondsOfDay();
-      const long idle = SecondsSince(lastActivity, now);
+      const long idle = support::SecondsSince(lastActivity, now);
       if (idle > kIdlePeriod) {
         DrawStatusLine(false);
         minutesShown = MinutesOn();
@@ -199,15 +196,14 @@ Key ReadKey() {
         DrawStatusLine(false);
         minutesShown = MinutesOn();
       }
-      if (Keys.MultitaskerKind != 0) GiveTimeSlice();
 
       // Sleep until input, or until the next idle period or minute change.
-      const long untilIdle = kIdlePeriod + 1 - SecondsSince(lastActivity, now);
-      const long untilMinute = 60 - SecondsSince(StartSeconds(), now) % 60;
+      const long untilIdle = kIdlePeriod + 1 - support::SecondsSince(lastActivity, now);
+      const long untilMinute = 60 - support::SecondsSince(StartSeconds(), now) % 60;
       const long seconds = std::clamp(std::min(untilIdle, untilMinute), 1L, 60L);
       int ms = static_cast<int>(seconds * 1000);
       // A carrier that no hang-up announces is looked at every second.
-      const int carrierCheck = Remote() ? platform::LineCarrierCheckMs() : -1;
+      const int carrierCheck = CallerIsRemote() ? platform::LineCarrierCheckMs() : -1;
       if (carrierCheck >= 0) ms = std::min(ms, carrierCheck);
       platform::WaitForInput(ms);
       waiting = InputWaiting();
@@ -246,6 +242,8 @@ Key ReadCallerKey() {
 
 void ForgetCallerKeys() { CallerKeys = CallerKeysRecord{}; }
 
+void EndOnCarrierLoss() { EndCall("Loss of Carrier Detected!  Returning to BBS!", false); }
+
 CursorKey CursorKeyOf(std::uint8_t scanCode) {
   switch (scanCode) {
     case 72: return CursorKey::Up;
@@ -260,19 +258,11 @@ bool KeyWaiting() { return platform::LocalKeyQueued() || StreamedKeyWaiting() ||
 
 std::size_t KeysArrived() {
   const std::size_t decoded = CallerKeys.queue.size() - CallerKeys.taken;
-  return platform::LocalKeysWaiting() + (Remote() ? decoded + BytesArrived() : 0);
+  return platform::LocalKeysWaiting() + (CallerIsRemote() ? decoded + BytesArrived() : 0);
 }
 
-int MinutesOn() { return static_cast<int>(SecondsSince(StartSeconds(), platform::SecondsOfDay()) / 60); }
+int MinutesOn() { return static_cast<int>(support::SecondsSince(StartSeconds(), platform::SecondsOfDay()) / 60); }
 
 int MinutesLeft() { return DoorSession.TimeLimit - MinutesOn(); }
-
-// None of the DOS multitaskers exists here; waits block instead.
-int DetectMultitasker() {
-  Keys.MultitaskerKind = 0;
-  return Keys.MultitaskerKind;
-}
-
-void GiveTimeSlice() {}
 
 }  // namespace door::io

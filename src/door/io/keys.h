@@ -37,8 +37,10 @@ bool KeyWaiting();
 std::size_t KeysArrived();
 int MinutesOn();
 int MinutesLeft();
-int DetectMultitasker();
-void GiveTimeSlice();
+
+// The call ends because the caller's line is gone: "Loss of Carrier
+// Detected!  Returning to BBS!" on both screens (row 23, yellow), exit code 0.
+[[noreturn]] void EndOnCarrierLoss();
 
 // The caller's keys alone, for the chat: whether a key has come or is under
 // way, and the next one (a Key of character 255 when none has come).

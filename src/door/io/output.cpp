@@ -5,22 +5,21 @@
 #include "door/io/ansi.h"
 #include "door/io/serial.h"
 #include "door/io/statusline.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "platform/screen.h"
 
 namespace door::io {
 
+using platform::Color;
+
 namespace {
 
-bool Remote() { return DoorSession.BaudRate != 0; }
-
-std::uint8_t Attribute(int fore, int back) { return static_cast<std::uint8_t>(fore + 16 * back); }
 
 }  // namespace
 
 void SendText(std::string_view text) {
   ShowLocal(text);
-  if (Remote()) SendRemote(text);
+  if (CallerIsRemote()) SendRemote(text);
 }
 
 void SendLine(std::string_view text) {
@@ -28,28 +27,28 @@ void SendLine(std::string_view text) {
   // The line end goes out in 7 on 0, so that a terminal scrolling on it fills
   // the new line with black rather than the text's background.
   const std::uint8_t attr = platform::Screen.attr;
-  SetColor(7, 0);
+  SetColor(Color::LightGray, Color::Black);
   ShowLocal("\r\n");
-  if (Remote()) SendRemote("\r\n");
-  SetColor(attr & 15, attr >> 4);
+  if (CallerIsRemote()) SendRemote("\r\n");
+  SetColor(platform::ForegroundOf(attr), platform::BackgroundOf(attr));
 }
 
 void Beep() {
-  if (Remote())
+  if (CallerIsRemote())
     SendByte(7);
   else
     ShowLocal("\a");
 }
 
-void SetColor(int fore, int back) {
+void SetColor(Color fore, Color back) {
   if (DoorSession.AnsiOn == 0) return;
   SetLocalColor(fore, back);
-  if (Remote()) SendRemote(AnsiColorSequence(Attribute(fore, back)));
+  if (CallerIsRemote()) SendRemote(AnsiColorSequence(platform::Attribute(fore, back)));
 }
 
-int GetForeground() { return platform::Screen.attr & 15; }
+Color GetForeground() { return platform::ForegroundOf(platform::Screen.attr); }
 
-int GetBackground() { return platform::Screen.attr >> 4; }
+Color GetBackground() { return platform::BackgroundOf(platform::Screen.attr); }
 
 void ClearScreen() {
   if (DoorSession.AnsiOn == 1)
@@ -64,18 +63,14 @@ void GotoXY(int col, int row) {
   SendText("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
 }
 
-void SetLocalColor(int fore, int back) { ShowLocal(AnsiColorSequence(Attribute(fore, back))); }
+void SetLocalColor(Color fore, Color back) { ShowLocal(AnsiColorSequence(platform::Attribute(fore, back))); }
 
 std::string AnsiColorSequence(std::uint8_t attribute) {
-  // ANSI colour codes of the PC colours 0-7 (red and blue swap places).
-  static constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
   std::string seq = "\x1b[0";
   if (attribute & 0x80) seq += ";5";
   if (attribute & 0x08) seq += ";1";
-  seq += ";3";
-  seq += kAnsiDigit[attribute & 7];
-  seq += ";4";
-  seq += kAnsiDigit[(attribute >> 4) & 7];
+  seq += ";3" + std::to_string(platform::AnsiColorNumber(attribute));
+  seq += ";4" + std::to_string(platform::AnsiColorNumber(attribute >> 4));
   seq += 'm';
   return seq;
 }

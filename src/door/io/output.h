@@ -8,17 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/color.h"
+
 namespace door::io {
 
 void SendText(std::string_view text);
 void SendLine(std::string_view text);
 void Beep();
-void SetColor(int fore, int back);  // back 8-15: blinking on back - 8
-int GetForeground();
-int GetBackground();
+void SetColor(platform::Color fore, platform::Color back);  // a background of 8-15 blinks
+platform::Color GetForeground();
+platform::Color GetBackground();
 void ClearScreen();
 void GotoXY(int col, int row);
-void SetLocalColor(int fore, int back);
+void SetLocalColor(platform::Color fore, platform::Color back);
 std::string AnsiColorSequence(std::uint8_t attribute);
 void SendRemote(std::string_view text);
 void SendByte(std::uint8_t b);

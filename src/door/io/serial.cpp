@@ -14,10 +14,8 @@
 #include <algorithm>
 #include <string>
 
-#include "door/setup/door_session.h"
-#include "door/setup/startup.h"
+#include "door/io/door_session.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/testing.h"
@@ -130,15 +128,15 @@ void WaitWhileXoff() {
 
 }  // namespace
 
-void OpenPort(int port) {
-  if (Serial.portOpen || port < 1 || port > 4) return;
+std::string OpenPort(int port) {
+  if (Serial.portOpen || port < 1 || port > 4) return "";
   std::string error;
-  if (!platform::OpenLine(port, error))
-    StartupFailure(std::string("■ ERROR: Unable to open COM"_cp) + std::to_string(port) + " on " + error + "!");
+  if (!platform::OpenLine(port, error)) return error;
   Serial.portOpen = true;
   Serial.writeIndex = Serial.readIndex = 0;
   Serial.xoffReceived = false;
   Serial.lineDrained = false;
+  return "";
 }
 
 // Nothing to hand back but the line itself: no FIFO, interrupt vector or
@@ -165,9 +163,6 @@ void SetLineFormat(int dataBits, int parity, int stopBits) {
   if (!Serial.portOpen) return;
   platform::LineSetFormat(dataBits, parity, stopBits);
 }
-
-// A terminal device has no FIFO to program.
-void SetFifo(int) {}
 
 bool ByteWaiting() {
   RefillRing();

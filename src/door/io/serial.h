@@ -5,15 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace door::io {
 
-void OpenPort(int port);
+// Opens the line of COM port `port` (1-4; any other port has no line).
+// Returns "" when it is open (or there is none), otherwise the line's name
+// and the reason it cannot be opened.
+std::string OpenPort(int port);
 void ClosePort();
 void SetLineParams(std::int32_t rate, int dataBits, int parity, int stopBits);
 void SetBaudRate(std::int32_t rate);
 void SetLineFormat(int dataBits, int parity, int stopBits);
-void SetFifo(int level);
 bool ByteWaiting();
 std::uint8_t ReceiveByte();
 // The bytes the caller has sent that wait to be taken: those in the ring and

@@ -7,31 +7,30 @@
 #include <string>
 
 #include "door/io/output.h"
-#include "door/io/sysop.h"
+#include "door/io/snapshot.h"
+#include "platform/color.h"
 #include "platform/command.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
 namespace door::io {
 
+using platform::Color;
+
 void DropToDos() {
   // The shell runs on the sysop's terminal; without one there is nowhere to run it.
   if (!platform::HasSysopTerminal()) return;
 
-  const int col = platform::WindowX();
-  const int row = platform::WindowY();
-  const int fore = GetForeground();
-  const int back = GetBackground();
-  const std::string copy = SaveScreenRect(1, 1, 80, 25);
+  const ScreenSnapshot before = TakeSnapshot();
 
-  SetColor(14, 0);
+  SetColor(Color::Yellow, Color::Black);
   SendLine("");
   SendLine("Your sysop has dropped to DOS.....");
 
   const std::string directory = platform::CurrentDirectory();
 
   // The sysop's screen only: the caller keeps the notice.
-  platform::Screen.attr = 7;
+  platform::Screen.attr = platform::Attribute(Color::LightGray, Color::Black);
   platform::ClearWindow();
   platform::ConsoleWrite("Type EXIT to return to the door.....\r\n");
 
@@ -39,14 +38,8 @@ void DropToDos() {
 
   platform::ChangeDirectory(directory);
 
-  RestoreScreenRect(1, 1, 80, 25, copy);
-  platform::GotoWindowXY(col, row);
-  SetColor(fore, back);
-  ClearScreen();
-  ResendScreen(copy);
-  SetColor(fore, back);
-  SendText(" \b");
-  GotoXY(col, row);
+  RestoreLocalScreen(before);
+  Repaint(before);
 }
 
 }  // namespace door::io

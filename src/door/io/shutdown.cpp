@@ -4,15 +4,18 @@
 
 #include "door/io/output.h"
 #include "door/io/serial.h"
+#include "platform/color.h"
 #include "platform/screen.h"
 
 namespace door::io {
 
+using platform::Color;
+
 void DoorExit() {
-  SetColor(7, 0);
+  SetColor(Color::LightGray, Color::Black);
   ClosePort();
   // The status line disappears; the cursor is left at column 1 of row 24.
-  platform::Screen.attr = 7;
+  platform::Screen.attr = platform::Attribute(Color::LightGray, Color::Black);
   platform::SetWindow(1, 24, 80, 25);
   platform::ClearWindow();
 }

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "door/io/keys.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
+#include "platform/color.h"
 #include "platform/screen.h"
 #include "platform/testing.h"
 
@@ -16,7 +17,7 @@ namespace door::io {
 
 namespace {
 
-constexpr std::uint8_t kStatusAttr = 0x70;
+constexpr std::uint8_t kStatusAttr = platform::Attribute(platform::Color::Black, platform::Color::LightGray);
 constexpr int kFirstRow = 24;
 constexpr int kLastRow = 25;
 
@@ -53,7 +54,7 @@ void DrawCallerData() {
   Put(66, 24, "Time On  : " + Right3(MinutesOn()));
   Put(2, 25, "Security Level: " + std::to_string(s.SecurityLevel));
   Put(33, 25, "[HOME] For Help");
-  const std::string line = s.BaudRate != 0 ? '(' + std::to_string(s.BaudRate) + ')' : "(LOCAL)";
+  const std::string line = CallerIsRemote() ? '(' + std::to_string(s.BaudRate) + ')' : "(LOCAL)";
   Put(CentredAt(55, line), 25, line);
   Put(66, 25, "Time Left :" + Right3(MinutesLeft()));
 }

@@ -1,51 +1,24 @@
-// The sysop's function keys, the chat, the screen copies, and repainting the
-// caller's screen from a copy of the local one.
+// The sysop's function keys, carried out whenever a key is read from the
+// local keyboard: F6 and F7 take and give five minutes, F9 ends the door, F10
+// chats, Home switches the status line's help, Alt+D drops to the shell.
 //
 // Only the sysop's keyboard gives sysop commands: ReadLocalKey reads nothing
-// but the local keyboard, and the chat takes the sysop's keys from it alone,
-// so no byte from the caller's line ever acts as the sysop's.
+// but the local keyboard.
 #include "door/io/sysop.h"
 
+#include <cstdint>
 #include <limits>
-#include <string_view>
 
-#include "door/io/detect.h"
-#include "door/io/output.h"
-#include "door/io/serial.h"
+#include "door/io/chat.h"
+#include "door/io/door_session.h"
 #include "door/io/shell.h"
 #include "door/io/statusline.h"
-#include "door/setup/door_session.h"
-#include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/keyboard.h"
-#include "platform/line.h"
 #include "platform/program.h"
-#include "platform/screen.h"
-#include "platform/testing.h"
-#include "platform/wait.h"
 
 namespace door::io {
 
 namespace {
-
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kFormFeed = 12;
-constexpr std::uint8_t kReturn = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kBlank = ' ';
-
-constexpr long kSecondsPerDay = 86400;
-constexpr long kStatusRefresh = 60;  // the status line is redrawn after more than this many seconds
-// The longest a chat blocks between two looks at the clock (and the carrier).
-constexpr int kChatWaitMs = 1000;
-
-struct SysopRecord {
-  bool inChat = false;
-};
-
-SysopRecord Sysop;
-
-const bool registered = platform::OnReset([] { Sysop = SysopRecord{}; });
 
 // F6 and F7 have no bound of their own; the limit only must not wrap round.
 void ChangeTimeLimit(int minutes) {
@@ -54,257 +27,6 @@ void ChangeTimeLimit(int minutes) {
   constexpr int hi = std::numeric_limits<std::int16_t>::max();
   DoorSession.TimeLimit = static_cast<std::int16_t>(limit < lo ? lo : limit > hi ? hi : limit);
   DrawStatusLine(false);
-}
-
-bool Remote() { return DoorSession.BaudRate != 0; }
-
-// CarrierDetect counts a hang-up of the line too.
-bool CarrierLost() { return !CarrierDetect(); }
-
-// Blocks until a key or a byte may be there, or the next look at the clock
-// and the carrier is due.
-void WaitForChatInput() {
-  int ms = kChatWaitMs;
-  const int carrierCheck = Remote() ? platform::LineCarrierCheckMs() : -1;
-  if (carrierCheck >= 0 && carrierCheck < ms) ms = carrierCheck;
-  platform::WaitForInput(ms);
-}
-
-void SendByteText(std::uint8_t key) {
-  const char c = static_cast<char>(key);
-  SendText(std::string_view(&c, 1));
-}
-
-// What a chat keeps from its start for the repaint at its end.
-struct ChatEntry {
-  int col, row;    // local cursor
-  int fore, back;  // colours
-  std::string screen;
-};
-
-// The status line's times stay current while the chat runs: redrawn when
-// more than a minute has passed since `last` (seconds of the day).
-void RefreshStatusWhenDue(long& last) {
-  const long now = platform::SecondsOfDay();
-  const long elapsed = now >= last ? now - last : now + kSecondsPerDay - last;
-  if (elapsed <= kStatusRefresh) return;
-  DrawStatusLine(false);
-  last = now;
-}
-
-// Both chats end the same way: the caller's screen and the local one are
-// repainted from the copy taken at entry, cursor and colours as they were.
-void RepaintAfterChat(const ChatEntry& entry) {
-  SetColor(entry.fore, entry.back);
-  ClearScreen();
-  ResendScreen(entry.screen);
-  SetColor(entry.fore, entry.back);
-  SendText(" \b");
-  GotoXY(entry.col, entry.row);
-}
-
-// ---------------------------------------------------------------------------
-// Split-screen chat: the sysop types in rows 1-10, the caller in rows 12-21.
-
-struct ChatHalf {
-  int colour;      // the side's text colour, on black
-  int top;         // its first row
-  int end;         // the row below it: a new line reaching it scrolls the half
-  int restart;     // the row typing goes on in after a scroll
-  int scrollFrom;  // the first of its last four rows, which a scroll moves to its top
-  int col = 1;
-  int row = top;
-};
-
-// The half's last four rows move to its top, the rest is cleared.
-void ScrollChatHalf(const ChatHalf& half) {
-  const std::string rows = SaveScreenRect(1, half.scrollFrom, 80, half.scrollFrom + 3);
-  GotoXY(1, half.top);
-  for (int i = 0; i < 10; ++i) SendLine("\x1b[K");
-  GotoXY(1, half.top);
-  SetColor(half.colour, 0);
-  // Each row of 80 characters wraps the cursor to the next.
-  for (std::size_t at = 0; at < rows.size(); at += 2) SendByteText(static_cast<std::uint8_t>(rows[at]));
-}
-
-void NewChatLine(ChatHalf& half) {
-  ++half.row;
-  half.col = 1;
-  if (half.row == half.end) {
-    ScrollChatHalf(half);
-    half.row = half.restart;
-  }
-  GotoXY(half.col, half.row);
-}
-
-// A key typed in column 80 (the line is full): the text carried to the next
-// line. A blank carries nothing. Otherwise the last word of the line (columns
-// 1-79) is erased with the blank before it and carried with the key; a line
-// without a blank carries the key alone.
-std::string WrapWord(std::string_view text, std::uint8_t key) {
-  if (key == kBlank) return "";
-  const std::size_t blank = text.find_last_of(' ');
-  if (blank == std::string_view::npos) {
-    SendLine("");
-    return std::string(1, static_cast<char>(key));
-  }
-  const int s = static_cast<int>(blank) + 1;  // its column; the cursor stands in column 80
-  for (int i = 0; i < 80 - s; ++i) SendText("\b \b");
-  std::string carried(text.substr(blank + 1));
-  carried += static_cast<char>(key);
-  return carried;
-}
-
-void ChatHalfKey(ChatHalf& half, std::uint8_t key) {
-  if (key == kReturn || (key == kBlank && half.col == 79)) {
-    NewChatLine(half);  // the key itself is not shown
-  } else if (key == kBackspace) {
-    if (half.col != 1) {
-      SendText("\b \b");
-      --half.col;
-    }
-  } else if (half.col != 80) {
-    SendByteText(key);
-    ++half.col;
-  } else {
-    const std::string cells = SaveScreenRect(1, half.row, 80, half.row);
-    std::string text;
-    for (int col = 1; col <= 79; ++col) text += cells[static_cast<std::size_t>((col - 1) * 2)];
-    const std::string carried = WrapWord(text, key);
-    NewChatLine(half);
-    GotoXY(1, half.row);
-    SendText(carried);
-    half.col = static_cast<int>(carried.size()) + 1;
-  }
-}
-
-// Colour and cursor go to the side whose key comes, when it changes.
-void TakeSide(const ChatHalf*& current, const ChatHalf& side) {
-  if (current == &side) return;
-  current = &side;
-  SetColor(side.colour, 0);
-  GotoXY(side.col, side.row);
-}
-
-// Ends the call as a key wait does when the caller's line is gone.
-[[noreturn]] void EndOnCarrierLoss() {
-  GotoXY(1, 23);
-  SetColor(14, 0);
-  SendLine("");
-  SendLine("Loss of Carrier Detected!  Returning to BBS!");
-  platform::EndProgram(0);
-}
-
-void SplitScreenChat() {
-  SendText("\f");
-  GotoXY(1, 11);
-  SetColor(14, 0);
-  for (int i = 0; i < 80; ++i) SendText("═"_cp);
-  GotoXY(33, 11);
-  SendText("[");
-  SetColor(10, 0);
-  SendText(" Chat Mode ");
-  SetColor(14, 0);
-  SendText("]");
-  GotoXY(1, 1);
-  SetColor(15, 0);
-
-  ChatHalf sysop{.colour = 15, .top = 1, .end = 11, .restart = 5, .scrollFrom = 7};
-  ChatHalf caller{.colour = 11, .top = 12, .end = 22, .restart = 16, .scrollFrom = 18};
-  const ChatHalf* current = nullptr;
-  long lastRefresh = platform::SecondsOfDay();
-
-  for (;;) {
-    if (Remote() && CarrierLost()) EndOnCarrierLoss();
-    RefreshStatusWhenDue(lastRefresh);
-    if (platform::LocalKeyPending()) {
-      // A sysop command is carried out here and gives no key; a cursor key
-      // has no place in the chat.
-      const std::uint8_t key = ReadLocalKey().ch;
-      if (key == 0 || key == kFormFeed) continue;
-      TakeSide(current, sysop);
-      if (key == kEscape) return;
-      ChatHalfKey(sysop, key);
-    } else if (Remote() && CallerKeyWaiting()) {
-      // Whatever the caller types is text in the caller's half, ESC included.
-      const Key key = ReadCallerKey();
-      if (key.cursor != CursorKey::None || key.ch == kFormFeed) continue;
-      TakeSide(current, caller);
-      ChatHalfKey(caller, key.ch);
-    } else {
-      WaitForChatInput();
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Line chat, for a caller without ANSI: both sides type on the same lines.
-
-// Word wrap by the local cursor: a key in column 80 moves the last word of
-// the line (after a blank in columns 2-79) down to the next line.
-void LineChatChar(std::uint8_t key) {
-  if (platform::Screen.col != 80) {
-    SendByteText(key);
-    return;
-  }
-  const std::string cells = SaveScreenRect(1, platform::Screen.row, 79, platform::Screen.row);
-  auto charAt = [&cells](int col) { return cells[static_cast<std::size_t>((col - 1) * 2)]; };
-  int s = 0;
-  for (int col = 79; col >= 2 && s == 0; --col)
-    if (charAt(col) == ' ') s = col;
-  if (s == 0) {
-    SendByteText(key);
-    return;
-  }
-  for (int i = 0; i < 79 - s; ++i) SendText("\b \b");
-  SendLine(" ");
-  for (int col = s + 1; col <= 79; ++col) SendByteText(static_cast<std::uint8_t>(charAt(col)));
-  SendByteText(key);
-}
-
-// A key of either side in the line chat (the sysop's ESC never comes here).
-void LineChatKey(std::uint8_t key) {
-  if (key == kReturn) {
-    SendLine("");
-    SendLine("");
-  } else if (key == kBlank || key == kBackspace) {
-    SendByteText(key);
-  } else {
-    LineChatChar(key);
-  }
-}
-
-void LineChat() {
-  SetColor(13, 0);
-  SendLine("");
-  SendLine("Chat mode entered..........");
-  SendLine("");
-
-  long lastRefresh = platform::SecondsOfDay();
-  for (;;) {
-    if (Remote() && CarrierLost()) platform::EndProgram(0);
-    RefreshStatusWhenDue(lastRefresh);
-    if (platform::LocalKeyPending()) {
-      SetColor(15, 0);
-      const std::uint8_t key = ReadLocalKey().ch;
-      if (key == 0) continue;
-      if (key == kEscape) break;
-      LineChatKey(key);
-    } else if (Remote() && CallerKeyWaiting()) {
-      const Key key = ReadCallerKey();
-      if (key.cursor != CursorKey::None) continue;
-      SetColor(11, 0);
-      LineChatKey(key.ch);
-    } else {
-      WaitForChatInput();
-    }
-  }
-
-  Sysop.inChat = false;
-  SetColor(13, 0);
-  SendLine("");
-  SendLine("Chat mode ended..........");
-  platform::Sleep(1000);
 }
 
 }  // namespace
@@ -339,54 +61,5 @@ Key ReadLocalKey() {
   }
   return Key{};
 }
-
-void ChatMode() {
-  Sysop.inChat = true;
-  const ChatEntry entry{platform::WindowX(), platform::WindowY(), GetForeground(), GetBackground(),
-                        SaveScreenRect(1, 1, 80, 25)};
-  // A caller whose terminal answers the ANSI query gets the split screen even
-  // when the drop file said no graphics; the split screen cannot be drawn
-  // without positioning and colour, so they are on while the chat and its
-  // repaint run.
-  const std::uint8_t ansiOn = DoorSession.AnsiOn;
-  if (DoorSession.AnsiOn == 1 || DetectAnsi()) {
-    DoorSession.AnsiOn = 1;
-    SplitScreenChat();
-    Sysop.inChat = false;
-  } else {
-    LineChat();
-  }
-  RepaintAfterChat(entry);
-  DoorSession.AnsiOn = ansiOn;
-}
-
-std::string SaveScreenRect(int left, int top, int right, int bottom) {
-  return platform::SaveRect(left, top, right, bottom);
-}
-
-void RestoreScreenRect(int left, int top, int right, int bottom, const std::string& buffer) {
-  platform::RestoreRect(left, top, right, bottom, buffer);
-}
-
-void ResendScreen(const std::string& copy) {
-  std::uint8_t lastAttr = 0;
-  for (int row = 1; row <= 23; ++row) {
-    // The last two cells of row 23 are never written, so the screen never scrolls.
-    const int lastCol = row == 23 ? 78 : 80;
-    for (int col = 1; col <= lastCol; ++col) {
-      const std::size_t at = static_cast<std::size_t>(((row - 1) * platform::kScreenCols + (col - 1)) * 2);
-      if (at + 1 >= copy.size()) return;
-      const auto ch = static_cast<char>(copy[at]);
-      const auto attr = static_cast<std::uint8_t>(copy[at + 1]);
-      if (DoorSession.AnsiOn == 1 && attr != lastAttr) {
-        lastAttr = attr;
-        SendText(AnsiColorSequence(attr));
-      }
-      SendText(std::string_view(&ch, 1));
-    }
-  }
-}
-
-bool InChat() { return Sysop.inChat; }
 
 }  // namespace door::io

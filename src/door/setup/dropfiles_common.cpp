@@ -1,6 +1,6 @@
 #include <limits>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "door/setup/dropfiles_text.h"
 #include "door/setup/startup.h"
@@ -65,10 +65,7 @@ void OpenDropText(DropText& f, std::string_view fileLabel, std::string_view look
   if (!DropFileExists(DoorSession.DropPath + std::string(lookName))) NotFound(fileLabel);
   support::AssignShared(f.file, DoorSession.DropPath + std::string(openName));
   support::SetChecked(f.file, false);
-  const std::uint8_t savedMode = support::OpenMode;
-  support::OpenMode = platform::openmode::ReadOnlyDenyNone;
-  support::ResetShared(f.file);
-  support::OpenMode = savedMode;
+  support::ResetShared(f.file, platform::openmode::ReadOnlyDenyNone);
   if (support::IoResult(f.file) != 0) OpeningFailed(fileLabel);
   f.line = 1;
 }

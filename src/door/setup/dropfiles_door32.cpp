@@ -19,7 +19,7 @@
 #include <limits>
 #include <string>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "door/setup/dropfiles_text.h"
 #include "platform/cp437.h"

@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "door/setup/dropfiles_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "platform/program.h"
 
 namespace door {
 
@@ -20,19 +19,11 @@ namespace {
 constexpr std::size_t kPcboardSize = 128;
 constexpr std::size_t kUserSize = 400;
 
-// Reads `size` bytes at `offset` of an existing file: true when the file holds
-// all of them and they could be read. A failing read or close of a drop file is
-// the reader's own message, not a run-time error.
+// Reads `size` bytes at `offset` of an open file and closes it: true when the
+// file holds all of them and they could be read. A failing read or close of a
+// drop file is the reader's own message, not a run-time error.
 bool ReadWhole(platform::DosFile& file, std::int64_t offset, unsigned char* buffer, std::size_t size) {
-  bool read = false;
-  try {
-    if (offset >= 0 && platform::FileSize(file) >= offset + static_cast<std::int64_t>(size)) {
-      platform::ReadAt(file, offset, buffer, size);
-      read = true;
-    }
-  } catch (const platform::ProgramEnd& end) {
-    if (!end.runTimeError) throw;
-  }
+  bool read = offset >= 0 && platform::TryReadAt(file, offset, buffer, size) == 0;
   if (platform::TryClose(file) != 0) read = false;
   return read;
 }

@@ -1,7 +1,7 @@
 // The six text drop files. Each reader lists its fields in line order, as the
 // BBS writes them; lines without a field are skipped whole, and nothing after
 // the last field is read.
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "door/setup/dropfiles_text.h"
 #include "platform/cp437.h"

@@ -6,9 +6,10 @@
 #include "door/io/serial.h"
 #include "door/io/shutdown.h"
 #include "door/io/statusline.h"
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 #include "door/setup/dropfiles.h"
 #include "platform/clock.h"
+#include "platform/color.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/cp437.h"
@@ -19,6 +20,8 @@
 #include "support/textfile.h"
 
 namespace door {
+
+using platform::Color;
 
 namespace {
 
@@ -53,10 +56,7 @@ std::string ReadDoorLines(const std::string& configName) {
   support::SharedText config;
   support::AssignShared(config, configName);
   support::SetChecked(config, false);
-  const std::uint8_t savedMode = support::OpenMode;
-  support::OpenMode = platform::openmode::ReadOnlyDenyNone;  // other nodes may hold it open
-  support::ResetShared(config);
-  support::OpenMode = savedMode;
+  support::ResetShared(config, platform::openmode::ReadOnlyDenyNone);  // other nodes may hold it open
   if (support::IoResult(config) != 0)
     StartupFailure(std::string("■ ERROR: Unable to open file '"_cp) + ParamText(1) + "'!");
 
@@ -135,7 +135,7 @@ constexpr char kHelpText[] =
 void PrepareLocalScreen() {
   platform::OpenSysopTerminal(!platform::LineIsStdio());
   platform::SetWindow(1, 1, platform::kScreenCols, platform::kScreenRows);
-  platform::Screen.attr = 7;
+  platform::Screen.attr = platform::Attribute(Color::LightGray, Color::Black);
   platform::ClearWindow();
   platform::SetWindow(1, 1, platform::kScreenCols, 23);  // rows 24-25 are the status line's
   io::DrawStatusLine(true);
@@ -191,9 +191,16 @@ void AnswerVersionOrHelp() {
   platform::EndProgram(0);
 }
 
+void OpenCallerLine() {
+  const int port = DoorSession.ComPort;
+  const std::string error = io::OpenPort(port);
+  if (!error.empty())
+    StartupFailure(std::string("■ ERROR: Unable to open COM"_cp) + std::to_string(port) + " on " + error + "!");
+  io::SetLineParams(DoorSession.LockedRate != 0 ? DoorSession.LockedRate : DoorSession.BaudRate, 8, 0, 1);
+}
+
 void DoorStartup() {
   AnswerVersionOrHelp();
-  io::DetectMultitasker();
   platform::AddExitProc(io::DoorExit);
   platform::InstallSignalHandlers();
   ReadDoorConfig();
@@ -207,8 +214,7 @@ void DoorStartup() {
     DoorSession.IrqOverride = static_cast<std::int16_t>(irq);
   }
 
-  io::OpenPort(DoorSession.ComPort);
-  io::SetLineParams(DoorSession.LockedRate != 0 ? DoorSession.LockedRate : DoorSession.BaudRate, 8, 0, 1);
+  OpenCallerLine();
 
   const platform::TimeOfDay now = platform::Now();
   DoorSession.StartTime = {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),

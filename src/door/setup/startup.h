@@ -29,6 +29,11 @@ std::string UpperText(std::string_view text);
 // always does). Any other path is a DOS path.
 bool IsLinuxPath(std::string_view path);
 
+// Opens the caller's line of DoorSession.ComPort (none for COM0) at the
+// locked rate or the caller's, 8 data bits, no parity, 1 stop bit; a line that
+// cannot be opened is a start-up failure.
+void OpenCallerLine();
+
 // Writes a start-up failure to the local console (two BELs, the message, a line
 // end) and ends the program with exit code 0.
 [[noreturn]] void StartupFailure(std::string_view message);

@@ -1,6 +1,8 @@
 // DoorSession: what the door learnt at start-up about the caller, the line and
 // the installation. Filled by door start-up and the drop-file readers, read by
-// the whole program.
+// the whole program. It is the door's record (namespace door) and lives on the
+// io floor, below start-up, so that the line, the keys and the output read it
+// without reaching up.
 #pragma once
 
 #include <cstdint>
@@ -39,5 +41,9 @@ struct DoorSessionRecord {
 };
 
 extern DoorSessionRecord DoorSession;
+
+// The caller is on a line (a remote session): the drop file gave a rate. At
+// a rate of 0 the caller sits at the sysop's keyboard and screen.
+bool CallerIsRemote();
 
 }  // namespace door

@@ -1,20 +1,20 @@
-// The title screen, the main menu and the pager, read back from the local
-// screen.
+// The title screen and the main menu, read back from the local screen.
 #include <gtest/gtest.h>
-#include <dirent.h>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "session/config.h"
-#include "session/screens.h"
+#include "flow/screens.h"
 #include "session/state.h"
-#include "session_fixture.h"
+#include "session/session_fixture.h"
 #include "support/text.h"
 
 namespace {
 
-using namespace session;
+using namespace flow;
+using session::GameConfig;
+using session::SessionState;
 using platform::CellAt;
 using session_test::Answer;
 using session_test::Cells;
@@ -26,21 +26,6 @@ std::string Repeat(std::string_view glyph, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += glyph;
   return s;
-}
-
-int OpenDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
-}
-
-void WriteHelpFile(int lines) {
-  std::string text;
-  for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(100 + i).substr(1) + "\r\n";
-  session_test::WriteWholeFile("QORKENO.HLP", text);
 }
 
 TEST_F(Screens, TitleScreenLayout) {
@@ -84,8 +69,7 @@ std::string Item(const char* key, const char* text) {
 
 TEST_F(Screens, MainMenuLayoutAndChoice) {
   Answer({"x", "7", "h"});
-  MainMenu();
-  EXPECT_EQ(SessionState.MenuChoice, 'H');
+  EXPECT_EQ(MainMenu(), MenuItem::HighScores);
   EXPECT_EQ(Script().prompts, 3);
 
   // The logo again, 3 blanks before the letters, 42 wide.
@@ -119,70 +103,6 @@ TEST_F(Screens, MainMenuLayoutAndChoice) {
   EXPECT_EQ(CellAt(30, 19).attr, 0x30);
   EXPECT_EQ(CellAt(28, 13).attr, 0x3E);
   EXPECT_EQ(CellAt(29, 13).attr, 0x3F);
-}
-
-TEST_F(Screens, PagerShowsPagesOf21Then21Then8) {
-  WriteHelpFile(50);
-  std::vector<std::string> firstRows, lastRows, promptRows;
-  Script().onPrompt = [&] {
-    firstRows.push_back(platform::RowText(1).substr(0, 7));
-    lastRows.push_back(platform::RowText(21).substr(0, 7));
-    promptRows.push_back(platform::RowText(22).substr(0, 10));
-  };
-  Answer({"C", "\r"});
-  ShowTextFile("QORKENO.HLP", 21);
-  EXPECT_EQ(firstRows, (std::vector<std::string>{"Line 01", "Line 22"}));
-  EXPECT_EQ(lastRows, (std::vector<std::string>{"Line 21", "Line 42"}));
-  EXPECT_EQ(promptRows, (std::vector<std::string>{"[C]ontinue", "[C]ontinue"}));
-  EXPECT_EQ(Cells(1, 1, 7), "Line 43");
-  EXPECT_EQ(Cells(8, 1, 7), "Line 50");
-  EXPECT_EQ(Cells(9, 1, 10), std::string(10, ' '));
-}
-
-TEST_F(Screens, PagerNonstopAndStop) {
-  WriteHelpFile(50);
-  Answer({"n"});
-  ShowTextFile("QORKENO.HLP", 21);
-  EXPECT_EQ(Script().prompts, 1);
-  EXPECT_EQ(Cells(22, 1, 7), "Line 50");  // 29 lines scrolled through the window
-
-  Script() = {};
-  const int before = OpenDescriptors();
-  Answer({"s"});
-  ShowTextFile("QORKENO.HLP", 21);
-  EXPECT_EQ(Script().prompts, 1);
-  EXPECT_EQ(OpenDescriptors(), before);  // the file is closed
-  EXPECT_EQ(Cells(1, 1, 7), "Line 01");  // the page stays
-}
-
-TEST_F(Screens, PagerWithoutTheFileShowsOnlyThePrompt) {
-  Answer({"C"});
-  ShowTextFile("QORKENO.HLP", 21);
-  EXPECT_EQ(Script().prompts, 1);
-  EXPECT_EQ(Cells(1, 1, 29), "[C]ontinue, [S]top, [N]onstop");
-}
-
-TEST_F(Screens, HighScoresPreferTheAnsiBulletin) {
-  GameConfig.AnsiBulletin = "KENO.ANS";
-  GameConfig.AsciiBulletin = "KENO.ASC";
-  const std::string prompt = support::FitCenter("Press a key to continue...", 79, ' ');
-
-  // Neither file: nothing but the closing prompt, at the cursor.
-  platform::PushKeys("k");
-  ViewHighScores();
-  EXPECT_EQ(Cells(1, 1, 79), prompt);
-  EXPECT_FALSE(platform::ScriptedKeysLeft());
-
-  session_test::WriteWholeFile("KENO.ASC", "ascii table\r\n");
-  platform::PushKeys("k");
-  ViewHighScores();
-  EXPECT_EQ(Cells(1, 1, 11), "ascii table");
-
-  session_test::WriteWholeFile("keno.ans", "ansi table\r\n");  // found without regard to case
-  platform::PushKeys("k");
-  ViewHighScores();
-  EXPECT_EQ(Cells(1, 1, 10), "ansi table");
-  EXPECT_EQ(Cells(2, 1, 79), prompt);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "door/setup/door_session.h"
+#include "door/io/door_session.h"
 
 #include "platform/testing.h"
 
@@ -9,5 +9,7 @@ DoorSessionRecord DoorSession;
 namespace {
 const bool registered = platform::OnReset([] { DoorSession = DoorSessionRecord{}; });
 }
+
+bool CallerIsRemote() { return DoorSession.BaudRate != 0; }
 
 }  // namespace door

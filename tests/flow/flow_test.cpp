@@ -10,15 +10,21 @@
 #include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/scripted_line.h"
+#include "players/playerfile.h"
+#include "scores/highscores.h"
 #include "session/config.h"
-#include "session/flow.h"
+#include "session/log.h"
+#include "flow/flow.h"
 #include "session/state.h"
-#include "session_fixture.h"
+#include "session/session_fixture.h"
 #include "support/text.h"
 
 namespace {
 
 using namespace session;
+using flow::RunSession;
+using flow::StartSession;
 using session_test::Answer;
 using session_test::Cells;
 using session_test::Script;
@@ -70,15 +76,14 @@ TEST_F(Flow, QuitAtOnceRunsTheClosingStepsWithoutPlay) {
   EXPECT_EQ(promptRows[1].substr(0, 9), "Quit Now?");
   EXPECT_EQ(promptRows[2], std::string(9, ' ') + "|" + support::FitRight("Would You Like To View The Scores?", 45, ' '));
   EXPECT_FALSE(std::filesystem::exists("QORKENO.USE"));
-  EXPECT_EQ(SessionState.GameNumber, 0);
-  EXPECT_TRUE(SessionState.Done);
+  EXPECT_EQ(SessionState.GameNumber, 0);  // no day was played
   EXPECT_EQ(Cells(3, 1, 79), support::FitCenter("Thanks for Playing QOR Keno, John", 79, ' '));
   EXPECT_EQ(door::DoorSession.DoorTitle, "QOR Keno v1.0");
-  EXPECT_EQ(SessionState.LogFileName, "QORKENO.1");
+  EXPECT_EQ(LogFileName(), "QORKENO.1");
   EXPECT_EQ(SessionState.TodayText, "03/07/94");
   EXPECT_EQ(SessionState.PlayDay, 7);
-  EXPECT_EQ(SessionState.Jackpot, 1000);
-  EXPECT_EQ(SessionState.Money, 100);
+  EXPECT_EQ(scores::HighScores.jackpot, 1000);
+  EXPECT_EQ(players::Player.totalMoney, 100);
 }
 
 // A drop file that says no graphics, and a remote terminal that answers: the
@@ -134,7 +139,7 @@ TEST_F(Flow, QuittingTheDayGoesOnToTheClosingSteps) {
   EXPECT_EQ(RunLocalSession(), 0);
   EXPECT_EQ(Script().prompts, 3);  // on the 7th no make-up days are offered
   EXPECT_EQ(SessionState.GameNumber, 2);
-  EXPECT_EQ(SessionState.Money, 100);
+  EXPECT_EQ(players::Player.totalMoney, 100);
   EXPECT_TRUE(ScreenShows("Returning you to The Test BBS"));
 }
 
@@ -177,7 +182,7 @@ TEST_F(Flow, ADayOfPlayIsLogged) {
       money += std::stoi(digits);
     }
   }
-  EXPECT_EQ(SessionState.Money, money);
+  EXPECT_EQ(players::Player.totalMoney, money);
   EXPECT_EQ(lines[5].substr(lines[5].find("m. ") + 3), "User John Smith exited QOR Keno normally");
 }
 
