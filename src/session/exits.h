@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace session {
 
 // What TakeLock found: a free game, or a lock file that no run held any more
@@ -19,6 +21,16 @@ struct LockTaken {
   bool takenOver = false;
   std::string formerHolder;  // the name the abandoned file held
 };
+
+// The game's lock claimed for `holder` (the name other callers are shown):
+// how the claim went, and the name the lock file held (the other run's
+// holder when Held, the abandoned file's when TakenOver). Taken, it is held
+// until the run's end (ExitHandler removes it).
+struct GameLock {
+  platform::LockFileClaim claim;
+  std::string holder;
+};
+GameLock ClaimGameLock(std::string_view holder);
 
 void CheckFileSharing();
 // Single-node mode: holds QORKENO.USE for this run, or refuses the caller
