@@ -22,9 +22,16 @@ constexpr VerbName kVerbs[] = {
 Parsed Error(std::string text) { return Parsed{std::nullopt, std::move(text)}; }
 
 // A parameter quoted in a message (messages are code page 437, as the console takes them).
-std::string Quoted(std::string_view utf8) { return "'" + platform::Utf8ToCp437(utf8) + "'"; }
+std::string QuotedParam(std::string_view utf8) { return Quoted(platform::Utf8ToCp437(utf8)); }
 
 }  // namespace
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
 
 bool ToolRequested(const std::vector<std::string_view>& params) {
   return !params.empty() && params[0].substr(0, 2) == "--";
@@ -49,7 +56,7 @@ Parsed ParseCommand(const std::vector<std::string_view>& params) {
   const VerbName* found = nullptr;
   for (const VerbName& v : kVerbs)
     if (params[0] == v.option) found = &v;
-  if (found == nullptr) return Error("unknown sub-command " + Quoted(params[0]));
+  if (found == nullptr) return Error("unknown sub-command " + QuotedParam(params[0]));
 
   Command command;
   command.verb = found->verb;
@@ -61,7 +68,7 @@ Parsed ParseCommand(const std::vector<std::string_view>& params) {
     command.format = Format::Json;
     ++next;
   }
-  if (next < params.size()) return Error("unexpected parameter " + Quoted(params[next]));
+  if (next < params.size()) return Error("unexpected parameter " + QuotedParam(params[next]));
 
   if (operands >= 1) {
     command.name = platform::Utf8ToCp437(params[1]);
@@ -70,7 +77,7 @@ Parsed ParseCommand(const std::vector<std::string_view>& params) {
   if (operands == 2) {
     const std::optional<std::int32_t> amount = ParseAmount(params[2]);
     if (!amount)
-      return Error("the AMOUNT " + Quoted(params[2]) + " is not a whole number from -2147483648 to 2147483647");
+      return Error("the AMOUNT " + QuotedParam(params[2]) + " is not a whole number from -2147483648 to 2147483647");
     command.amount = *amount;
   }
   return Parsed{command, {}};

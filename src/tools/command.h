@@ -34,6 +34,9 @@ bool ToolRequested(const std::vector<std::string_view>& params);
 // given (UTF-8); the name is turned into code page 437, as files hold it.
 Parsed ParseCommand(const std::vector<std::string_view>& params);
 
+// A text in single quotes, as messages quote a name or a parameter.
+std::string Quoted(std::string_view text);
+
 // A decimal 32-bit signed number: an optional "-" and digits, nothing else.
 std::optional<std::int32_t> ParseAmount(std::string_view text);
 

@@ -13,18 +13,31 @@ namespace {
 std::string Left(std::string_view cp437, int width) { return TerminalText(support::FitLeft(cp437, width, ' ')); }
 std::string Right(std::string_view text, int width) { return support::FitRight(text, width, ' '); }
 
-std::string Dollars(std::int32_t money) { return "$" + session::CommaNumber(money); }
+std::string Dollars(std::int32_t money) {
+  std::string text(1, '$');
+  return text += session::CommaNumber(money);
+}
 
 // The player's name as the game joins it: first name, a blank, last name.
 std::string FullName(const players::PlayerRecord& p) {
   return p.lastName.empty() ? p.firstName : p.firstName + " " + p.lastName;
 }
 
-std::string Field(std::string_view name, std::string_view json) { return "\"" + std::string(name) + "\": " + std::string(json); }
+// "name": value
+std::string Field(std::string_view name, std::string_view json) {
+  std::string field(1, '"');
+  field += name;
+  field += "\": ";
+  return field += json;
+}
 std::string Field(std::string_view name, std::int64_t value) { return Field(name, std::to_string(value)); }
 
 std::string Scorer(const std::string& name, std::int32_t money) {
-  return "{" + Field("name", JsonString(name)) + ", " + Field("money", money) + "}";
+  std::string scorer(1, '{');
+  scorer += Field("name", JsonString(name));
+  scorer += ", ";
+  scorer += Field("money", money);
+  return scorer += '}';
 }
 
 }  // namespace

@@ -48,8 +48,6 @@ std::vector<std::string_view> ToolParams() {
   platform::EndProgram(code);
 }
 
-std::string Quoted(std::string_view cp437) { return "'" + std::string(cp437) + "'"; }
-
 // The configuration: lines 6-12 and the multi-node line, with the text of
 // the game's error box for a bad line; the run's date.
 void ReadConfiguration() {

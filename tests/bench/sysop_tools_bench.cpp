@@ -33,11 +33,17 @@ std::string Text(const std::string& s, std::size_t n) {
   return f;
 }
 
+// P<n>, the first name of player n.
+std::string FirstName(int n) {
+  std::string name(1, 'P');
+  return name += std::to_string(n);
+}
+
 // A header and `count` players named P<n> SMITH, each with a month's play.
 std::string PlayerFile(int count) {
   std::string file = Text("1.0", 10) + std::string(95, '\0');
   for (int n = 1; n <= count; ++n) {
-    std::string r = Text("P" + std::to_string(n), 10) + Text("SMITH", 15) + Text("02/20/94", 8);
+    std::string r = Text(FirstName(n), 10) + Text("SMITH", 15) + Text("02/20/94", 8);
     r += '\x03';  // make-up days left
     r += '\x05';  // days played
     r += std::string("\x14\x00", 2);                                  // 20 games
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const int players = argc > 2 ? std::max(2, std::atoi(argv[2])) : 100000;
   const std::string file = PlayerFile(players);
-  const std::string middle = "P" + std::to_string(players / 2) + " SMITH";
+  const std::string middle = FirstName(players / 2) + " SMITH";
   const std::vector<std::vector<std::string>> commands = {
       {"--players", "--json"}, {"--delete-player", middle}, {"--maintenance"}};
   std::printf("%d players, %d runs each (median; the start of the program included)\n", players, runs);
