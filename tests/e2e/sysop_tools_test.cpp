@@ -227,11 +227,8 @@ TEST(SysopTools, ChangeRefusedWhileACallerIsInTheGame) {
 // another node. JANE moves to BOB's place, and her game lands there, on her.
 TEST(SysopTools, MultiNodeDeleteWhileAnotherNodePlays) {
   GameDir dir;
-  std::string config = dir.Read("QORKENO.CFG");
-  const std::size_t games = config.find("\r\n10\r\n");
-  ASSERT_NE(games, std::string::npos) << config;
-  config.replace(games, 6, "\r\n1\r\n");
-  dir.Write("QORKENO.CFG", config + "MULTINODE\r\n");
+  GamesADay(dir, 1, true);
+  if (HasFatalFailure()) return;
   Player bob = Player::Starting("BOB", "SMITH", "03/06/94"), jane = Player::Starting("JANE", "DOE", "03/06/94");
   for (int d = 1; d <= 31; ++d) bob.gamesLeft[d] = jane.gamesLeft[d] = 1;
   dir.Write("KENOUSER.DAT", PlayerFile({bob, jane}));
