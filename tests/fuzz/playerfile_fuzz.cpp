@@ -74,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     players::MonthlyPlayerReset();
     players::FindPlayer("JOHN", "SMITH");
     found = players::CurrentRecordNumber < static_cast<std::int64_t>(size / kSize);
-    s.Money = players::Player.totalMoney;
     s.GameNumber = 3;  // two games played
     players::RecordDayOfPlay();
     players::ClosePlayerFile();
