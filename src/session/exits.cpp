@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -169,6 +170,11 @@ void RefuseNoAnsi() {
 }
 
 void FatalError(std::string_view message) {
+  // With neither the sysop's terminal nor a caller's line (a sysop's tool on
+  // the command line, or a door that ends before its line is open) the box
+  // is seen by no one: the message goes to standard error as well.
+  if (!platform::HasSysopTerminal() && !platform::LineOpen())
+    platform::ConsoleMessage("qorkeno: " + std::string(message) + "\n");
   ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::Beep();

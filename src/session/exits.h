@@ -37,6 +37,9 @@ void CheckFileSharing();
 // (exit code 1) while another run holds it.
 LockTaken TakeLock();
 [[noreturn]] void RefuseNoAnsi();
+// The ERROR box with `message`, then the end with exit code 2. When neither
+// the sysop's terminal nor a caller's line is open, the message is written to
+// standard error too.
 [[noreturn]] void FatalError(std::string_view message);
 // "Returning you to" and the BBS's name: the last line of every closing screen.
 std::string ReturningText();

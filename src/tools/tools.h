@@ -4,9 +4,10 @@
 // on standard output, messages on standard error.
 //
 // Exit codes: 0 done; 1 a caller holds the game (single-node mode), nothing
-// changed; 2 a bad command, configuration line, name or amount; 3 a damaged
-// KENOUSER.DAT or HISCORE.DAT; 5 the game directory cannot be written; any
-// other number a run-time error of a file operation, as in the game.
+// changed; 2 a bad command, configuration line, name or amount, or a record
+// lock not granted in time; 3 a damaged KENOUSER.DAT or HISCORE.DAT; 5 the
+// game directory cannot be written; any other number a run-time error of a
+// file operation, as in the game.
 #pragma once
 
 namespace tools {
