@@ -37,6 +37,12 @@ bool ToolRequested(const std::vector<std::string_view>& params) {
   return !params.empty() && params[0].substr(0, 2) == "--";
 }
 
+bool IsSubCommand(std::string_view param) {
+  for (const VerbName& v : kVerbs)
+    if (param == v.option) return true;
+  return false;
+}
+
 std::optional<std::int32_t> ParseAmount(std::string_view text) {
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) text.remove_prefix(1);

@@ -30,6 +30,10 @@ struct Parsed {
 // (a caller's run has none, "/L" or an IRQ number there).
 bool ToolRequested(const std::vector<std::string_view>& params);
 
+// Whether `param` is one of the sub-commands (a sysop who leaves out the
+// configuration file gives one first).
+bool IsSubCommand(std::string_view param);
+
 // `params` are the parameters after the configuration file's path, as
 // given (UTF-8); the name is turned into code page 437, as files hold it.
 Parsed ParseCommand(const std::vector<std::string_view>& params);

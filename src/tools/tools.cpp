@@ -210,9 +210,15 @@ void ChangePlayer(const Command& command) {
 
 }  // namespace
 
-bool ToolRequested() { return tools::ToolRequested(ToolParams()); }
+// The sub-command given where the configuration file's path belongs.
+bool SubCommandFirst() { return platform::ParamCount() >= 1 && IsSubCommand(platform::ParamStr(1)); }
+
+bool ToolRequested() { return tools::ToolRequested(ToolParams()) || SubCommandFirst(); }
 
 void RunTool() {
+  if (SubCommandFirst())
+    Refuse(kBadInput, "the configuration file comes first: qorkeno CONFIG " + std::string(platform::ParamStr(1)) +
+                          " (see qorkeno --help)");
   const Parsed parsed = ParseCommand(ToolParams());
   if (!parsed.command) Refuse(kBadInput, parsed.error + " (see qorkeno --help)");
   // Run-time errors reported on standard error, and the lock file removed at

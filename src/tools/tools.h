@@ -12,8 +12,9 @@
 
 namespace tools {
 
-// Whether the command line asks for a sysop's tool (its second parameter
-// begins with "--").
+// Whether the command line asks for a sysop's tool: its second parameter
+// begins with "--", or its first is a sub-command (the configuration file
+// left out or put after it, which the tool then refuses).
 bool ToolRequested();
 
 // Runs the tool the command line names; returns when it is done (exit code

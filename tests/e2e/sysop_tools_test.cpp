@@ -303,6 +303,10 @@ TEST(SysopTools, BadInputChangesNothing) {
   EXPECT_NE(noConfig.err.find("cannot read the configuration file 'MISSING.CFG': File not found."),
             std::string::npos)
       << noConfig.err;
+  const ToolRun configLast = Tool(dir, {"QORKENO.CFG"}, kSessionDate, "--players");
+  EXPECT_EQ(configLast.code, 2);
+  EXPECT_NE(configLast.err.find("the configuration file comes first: qorkeno CONFIG --players"), std::string::npos)
+      << configLast.err;
 
   if (geteuid() != 0) {  // root may write anywhere
     GameDir locked;
