@@ -88,7 +88,7 @@ void StartSession() {
 
   players::OpenPlayerFile();
   session::ReadGameConfig();
-  scores::RunMaintenance();
+  scores::RunMaintenance(scores::Progress::OnScreen);
   players::FindPlayer(door::DoorSession.FirstName, support::TakeWords(2, 1, door::DoorSession.UserName));
 
   TitleScreen();

@@ -623,6 +623,15 @@ void SyncFile(DosFile& f) {
   if (::fsync(f.fd) != 0 && errno != EINVAL) Fail(f, DosErrorFromErrno(errno, dos::DiskWriteError));
 }
 
+void TruncateFile(DosFile& f, std::int64_t size) {
+  if (f.fd < 0) Fail(f, dos::FileNotOpen);
+  int rc;
+  do {
+    rc = ::ftruncate(f.fd, static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) Fail(f, TransferError(errno, dos::DiskWriteError));
+}
+
 void CloseFile(DosFile& f) {
   if (const int rc = TryClose(f)) RunTimeError(rc);
 }
@@ -653,6 +662,11 @@ bool RecordLockingWorks() {
   const bool works = LockRange(f, 0, 1) && UnlockRange(f, 0, 1);
   AbandonFile(f);
   return works;
+}
+
+bool DirectoryWritable(std::string_view dir) {
+  const std::string path = ResolvePath(dir);
+  return ::access(path.empty() ? "." : path.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace platform

@@ -144,6 +144,8 @@ void WriteAt(DosFile& f, std::int64_t offset, const void* buffer, std::size_t n)
 std::int64_t FileSize(DosFile& f);
 // Flushes the file to the disk (fsync).
 void SyncFile(DosFile& f);
+// Cuts the file to `size` bytes; failure is error 101.
+void TruncateFile(DosFile& f, std::int64_t size);
 // Closes the file; a replacing create takes its name now. Failure: error 101.
 void CloseFile(DosFile& f);
 // Closes without completing a replacing create (its temporary file is removed).
@@ -162,5 +164,9 @@ void EraseFile(std::string_view name);
 
 // Whether byte-range locks work on files of the current directory.
 bool RecordLockingWorks();
+
+// Whether this process may create and remove files in the directory (a DOS
+// path, "." for the current one).
+bool DirectoryWritable(std::string_view dir);
 
 }  // namespace platform

@@ -75,6 +75,12 @@ std::string GetText(const unsigned char* at, std::size_t max) {
 
 bool MultiNode() { return session::GameConfig.MultiNode; }
 
+// Whether the record's names are the key's, without regard to case.
+bool Matches(const unsigned char* bytes, const PlayerKey& key) {
+  return support::UpperCased(GetText(bytes + kFirstName, 10)) == key.first &&
+         support::UpperCased(GetText(bytes + kLastName, 15)) == key.last;
+}
+
 std::int64_t RecordsInFile() { return platform::FileSize(playerFile) / kRecordSize; }
 
 // Makes a lock request until it is granted, or `waitMs` has passed (false).
@@ -194,6 +200,54 @@ void RemoveEmpty() {
     platform::CloseFile(playerFile);
 }
 
+// The first record that matches `key`, read into `record`; 0 when none does.
+std::int32_t FirstRecordOf(const PlayerKey& key, PlayerRecord& record) {
+  std::int32_t found = 0;
+  WalkPlayers([&](std::int32_t n, const unsigned char* bytes) {
+    if (!Matches(bytes, key)) return true;
+    record = DecodePlayer(bytes);
+    found = n;
+    return false;  // the first match wins
+  });
+  return found;
+}
+
+// Writes the caller's record at record n when that record is still the
+// caller's, checked under its lock; false (nothing written) when it is not,
+// or when the file no longer reaches it.
+bool WriteIfStillCaller(std::int32_t n) {
+  unsigned char bytes[kPlayerRecordSize];
+  LockOrFail(n);
+  const bool still = n >= 1 && platform::TryReadAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes,
+                                                   sizeof bytes) == 0 &&
+                     Matches(bytes, KeyOf(Player.firstName, Player.lastName));
+  if (still) {
+    EncodePlayer(Player, bytes);
+    platform::WriteAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes, sizeof bytes);
+  }
+  UnlockOrFail(n);
+  return still;
+}
+
+// The caller's record saved. In multi-node mode the sysop's tool may have
+// moved records since the caller was found (a deleted player's place taken
+// by the last record): then the caller is found again under the header lock,
+// and appended anew should the sysop have deleted the caller meanwhile. When
+// nothing moved, the write is the same as ever.
+void SaveCaller() {
+  if (!MultiNode()) return WritePlayer(CurrentRecordNumber);
+  if (WriteIfStillCaller(CurrentRecordNumber)) return;
+  LockPlayerHeader();
+  if (!WriteIfStillCaller(CurrentRecordNumber)) {
+    PlayerRecord stored;
+    std::int32_t n = FirstRecordOf(KeyOf(Player.firstName, Player.lastName), stored);
+    if (n == 0) n = static_cast<std::int32_t>(std::max<std::int64_t>(RecordsInFile(), 1));
+    CurrentRecordNumber = n;
+    WritePlayer(n);
+  }
+  UnlockPlayerHeader();
+}
+
 // g games of the play day recorded as a day of play records them: the day's
 // allowance lowered, the games played raised, the money, the day marked
 // played (counting it the first time), the date.
@@ -213,7 +267,7 @@ void RecordGames(int g) {
   if (slot) Player.days[d].played = 1;
   Player.lastDateOn = support::Bounded(s.TodayText, 8);
   WriteSaveTrace();
-  WritePlayer(CurrentRecordNumber);
+  SaveCaller();
 }
 
 }  // namespace
@@ -279,23 +333,48 @@ void OpenPlayerFile() {
   platform::RunTimeError(platform::dos::AccessDenied);
 }
 
-void FindPlayer(std::string_view first, std::string_view last) {
-  const std::string keyFirst = support::Bounded(support::UpperCased(first), 10);
-  const std::string keyLast = support::Bounded(support::UpperCased(last), 15);
+bool OpenPlayerFileToRead() {
+  if (!platform::FileFound(kPlayerFileName)) return false;
+  platform::OpenFile(playerFile, kPlayerFileName, platform::openmode::ReadOnlyDenyNone);
+  return true;
+}
 
+std::int64_t PlayerFileBytes() { return platform::FileSize(playerFile); }
+
+PlayerKey KeyOf(std::string_view first, std::string_view last) {
+  return {support::Bounded(support::UpperCased(first), 10), support::Bounded(support::UpperCased(last), 15)};
+}
+
+std::vector<std::int32_t> RecordsOf(const PlayerKey& key) {
+  std::vector<std::int32_t> found;
+  WalkPlayers([&](std::int32_t n, const unsigned char* bytes) {
+    if (Matches(bytes, key)) found.push_back(n);
+    return true;
+  });
+  return found;
+}
+
+PlayerRecord ReadPlayer(std::int32_t n) {
+  unsigned char bytes[kPlayerRecordSize];
+  platform::ReadAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes, sizeof bytes);
+  return DecodePlayer(bytes);
+}
+
+void VisitPlayers(const std::function<void(std::int32_t, const PlayerRecord&)>& visit) {
+  WalkPlayers([&](std::int32_t n, const unsigned char* bytes) {
+    visit(n, DecodePlayer(bytes));
+    return true;
+  });
+}
+
+void FindPlayer(std::string_view first, std::string_view last) {
   // Two nodes must not both miss the caller and append into the same record.
   LockPlayerHeader();
-  bool found = false;
-  WalkPlayers([&](std::int32_t n, const unsigned char* bytes) {
-    const std::string recFirst = GetText(bytes + kFirstName, 10);
-    if (support::UpperCased(recFirst) != keyFirst) return true;
-    if (support::UpperCased(GetText(bytes + kLastName, 15)) != keyLast) return true;
-    Player = DecodePlayer(bytes);
+  const std::int32_t n = FirstRecordOf(KeyOf(first, last), Player);
+  if (n != 0)
     CurrentRecordNumber = n;
-    found = true;
-    return false;  // the first match wins
-  });
-  if (!found) CreatePlayer();
+  else
+    CreatePlayer();
   UnlockPlayerHeader();
 
   session::SessionState.DaysPlayed = Player.daysPlayed;
@@ -342,7 +421,7 @@ void RecordGame() {
 
 void RecordMoney() {
   WriteSaveTrace();
-  WritePlayer(CurrentRecordNumber);
+  SaveCaller();
 }
 
 void DailyMoneyReset() {
@@ -358,6 +437,57 @@ void MonthlyPlayerReset() {
     SetStartingValues(p);
     return true;
   });
+}
+
+void DeletePlayer(std::int32_t n) {
+  LockPlayerHeader();
+  const auto last = static_cast<std::int32_t>(RecordsInFile() - 1);
+  if (n >= 1 && n <= last) {
+    if (MultiNode()) LockOrFail(n);
+    if (n != last) {
+      // The last record's lock too: a node saving its caller there waits,
+      // then finds the caller moved.
+      if (MultiNode()) LockOrFail(last);
+      unsigned char bytes[kPlayerRecordSize];
+      platform::ReadAt(playerFile, static_cast<std::int64_t>(last) * kRecordSize, bytes, sizeof bytes);
+      platform::WriteAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes, sizeof bytes);
+      // The copy is on the disk before the cut, so no crash loses the last player.
+      platform::SyncFile(playerFile);
+    }
+    platform::TruncateFile(playerFile, static_cast<std::int64_t>(last) * kRecordSize);
+    if (MultiNode()) {
+      if (n != last) UnlockOrFail(last);
+      UnlockOrFail(n);
+    }
+  }
+  UnlockPlayerHeader();
+}
+
+void SetPlayerMoney(std::int32_t n, std::int32_t money) {
+  unsigned char bytes[4];
+  const auto value = static_cast<std::uint32_t>(money);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  if (MultiNode()) LockOrFail(n);
+  platform::WriteAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize + kTotalMoney, bytes, sizeof bytes);
+  if (MultiNode()) UnlockOrFail(n);
+}
+
+bool DropLeftoverCopy() {
+  LockPlayerHeader();
+  const std::int64_t last = RecordsInFile() - 1;
+  bool dropped = false;
+  if (last >= 2) {
+    unsigned char copy[kPlayerRecordSize];
+    platform::ReadAt(playerFile, last * kRecordSize, copy, sizeof copy);
+    WalkPlayers([&](std::int32_t n, const unsigned char* bytes) {
+      if (n >= last) return false;
+      dropped = std::memcmp(bytes, copy, sizeof copy) == 0;
+      return !dropped;
+    });
+    if (dropped) platform::TruncateFile(playerFile, last * kRecordSize);
+  }
+  UnlockPlayerHeader();
+  return dropped;
 }
 
 bool LockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count) {

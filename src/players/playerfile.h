@@ -4,12 +4,16 @@
 // In multi-node mode every write of a record is bracketed by a record lock on
 // its own 106 bytes, and the header record's lock serialises what must not
 // interleave between nodes: the search for a caller with the append of a new
-// player, and the maintenance passes.
+// player, the maintenance passes, and the sysop's changes that move records.
+// The caller's record is saved at its number only while that record is still
+// the caller's; when the sysop's tool has moved it, the caller is found again.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -52,6 +56,29 @@ PlayerRecord DecodePlayer(const unsigned char in[kPlayerRecordSize]);
 void SetStartingValues(PlayerRecord& rec);
 
 void OpenPlayerFile();
+// Opens an existing KENOUSER.DAT for reading only; false (nothing opened,
+// nothing created) when there is none.
+bool OpenPlayerFileToRead();
+// The size in bytes of the open file: a header and whole records when it is
+// sound.
+std::int64_t PlayerFileBytes();
+
+// The key a caller is found by: the first name in upper case cut to 10
+// characters, the last name in upper case cut to 15. A record matches when
+// its names in upper case equal it exactly.
+struct PlayerKey {
+  std::string first;
+  std::string last;
+};
+PlayerKey KeyOf(std::string_view first, std::string_view last);
+// The numbers of every record that matches `key`, in file order (the game
+// takes the first).
+std::vector<std::int32_t> RecordsOf(const PlayerKey& key);
+// Record n as it stands in the file.
+PlayerRecord ReadPlayer(std::int32_t n);
+// visit(n, record) for every player, records 1 on, in file order.
+void VisitPlayers(const std::function<void(std::int32_t, const PlayerRecord&)>& visit);
+
 void FindPlayer(std::string_view first, std::string_view last);
 void CreatePlayer();
 void WritePlayer(std::int32_t n);
@@ -68,6 +95,22 @@ void MonthlyPlayerReset();
 bool LockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count);
 bool UnlockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count);
 void ClosePlayerFile();
+
+// The sysop's changes; the caller holds the header lock (multi-node mode) or
+// the game's lock (single-node mode) around the search and the change.
+//
+// Removes player n: the last record is copied over it in one write, flushed,
+// and the file is cut by one record. Every other record keeps its bytes and
+// its place; the last player moves to n. A crash between the two leaves the
+// last player twice, the copy at n first (the one the game finds):
+// DropLeftoverCopy removes the later one.
+void DeletePlayer(std::int32_t n);
+// Sets player n's money: the four bytes of its money written under its
+// record lock, the rest of the record as it is.
+void SetPlayerMoney(std::int32_t n, std::int32_t money);
+// A last record byte for byte the same as an earlier one (left by a delete
+// cut off between its write and its cut) is cut off; true when it was.
+bool DropLeftoverCopy();
 
 // The header record's lock, for the maintenance of another module: taken and
 // released in multi-node mode only (nothing is done in single-node mode). A

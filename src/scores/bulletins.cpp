@@ -112,8 +112,6 @@ struct RowFields {
   std::string number, name, days, games, day, money;
 };
 
-bool Listed(const ScoreEntry& e) { return e.name != "ZZZ" && e.totalGames != 0; }
-
 RowFields FieldsOf(int i, const ScoreEntry& e) {
   const int day = support::TextToInt(Piece(e.lastDate, 4, 2));
   return RowFields{Number(i, 2),
@@ -186,6 +184,8 @@ void RefreshBoth() {
 }
 
 }  // namespace
+
+bool Listed(const ScoreEntry& e) { return e.name != "ZZZ" && e.totalGames != 0; }
 
 // The caller's day of play recorded (unless the refresh is of the standings
 // only), the caller ranked into the table once per bulletin, and
@@ -261,6 +261,11 @@ void RewriteBulletin(std::string_view path, BulletinKind kind) {
   Rows(b, layout.row);
   layout.footer(b);
   b.Close();
+}
+
+void RewriteBulletins() {
+  RewriteBulletin(session::GameConfig.AsciiBulletin, BulletinKind::Ascii);
+  RewriteBulletin(session::GameConfig.AnsiBulletin, BulletinKind::Ansi);
 }
 
 // Merges the caller into the table: updated in place when found, otherwise a

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string_view>
 
+#include "scores/highscores.h"
+
 namespace scores {
 
 extern bool BulletinsWritten;
@@ -25,6 +27,11 @@ void ScoreGame(const std::function<std::int32_t(std::int32_t jackpot)>& settle);
 void UpdateBulletin(std::string_view path, BulletinKind kind);
 void StartBulletin(std::string_view path);
 void RewriteBulletin(std::string_view path, BulletinKind kind);
+// Both bulletins of the configuration rewritten from the table as it stands.
+void RewriteBulletins();
+// Whether a table slot is listed in the bulletins: a player (not an empty
+// slot) with games played this month.
+bool Listed(const ScoreEntry& entry);
 void RankCaller();
 
 }  // namespace scores

@@ -128,6 +128,11 @@ void LoadHighScores() {
 // The new-file values. The day of the last daily maintenance keeps what memory
 // holds (empty at program start), so the first run performs it.
 void CreateHighScores() {
+  SetNewFileValues();
+  WriteRecord();
+}
+
+void SetNewFileValues() {
   HighScores.monthDate = support::Bounded(session::SessionState.TodayText, kDateChars);
   HighScores.allTimeName = "NO ONE";
   HighScores.allTimeMoney = 0;
@@ -135,7 +140,15 @@ void CreateHighScores() {
   HighScores.lastMonthMoney = 0;
   HighScores.jackpot = kStartingJackpot;
   ClearScoreTable();
-  WriteRecord();
+}
+
+ScoreFileState CheckHighScoreFile() {
+  if (!support::FileFound(kFileName)) return ScoreFileState::Missing;
+  platform::DosFile f;
+  platform::OpenFile(f, kFileName, platform::openmode::ReadOnlyDenyNone);
+  const std::int64_t size = platform::FileSize(f);
+  platform::CloseFile(f);
+  return size < kHighScoreRecordSize ? ScoreFileState::Short : ScoreFileState::Whole;
 }
 
 void SaveHighScores() { WriteRecord(); }

@@ -39,6 +39,14 @@ HighScoreRecord DecodeHighScores(const unsigned char in[kHighScoreRecordSize]);
 
 void LoadHighScores();
 void CreateHighScores();
+// The values of a new file in memory, nothing written (CreateHighScores
+// writes them).
+void SetNewFileValues();
+
+// What HISCORE.DAT is like: none yet, whole (at least its one record), or
+// shorter than its record (damaged: the game's load of it ends with error 100).
+enum class ScoreFileState { Missing, Whole, Short };
+ScoreFileState CheckHighScoreFile();
 void SaveHighScores();
 void ClearScoreTable();
 void CloseMonthScores();

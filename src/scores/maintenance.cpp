@@ -36,32 +36,36 @@ bool DailyDue() { return Piece(session::SessionState.TodayText, 4, 2) != Piece(H
 // The month (characters 1-2) differs from the last monthly pass.
 bool MonthlyDue() { return Piece(session::SessionState.TodayText, 1, 2) != Piece(HighScores.monthDate, 1, 2); }
 
-void StartMessage(std::string_view text) {
+void StartMessage(Progress progress, std::string_view text) {
+  if (progress == Progress::Silent) return;
   session::ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   CenteredAt(3, Color::Yellow, text);
 }
 
+void DoneMessage(Progress progress, std::string_view text) {
+  if (progress == Progress::OnScreen) CenteredAt(5, Color::Yellow, text);
+}
+
 // Broke players get new money.
-void DailyPass() {
-  StartMessage("Performing Daily Maintenance Activities... Please wait.");
+void DailyPass(Progress progress) {
+  StartMessage(progress, "Performing Daily Maintenance Activities... Please wait.");
   players::DailyMoneyReset();
   HighScores.dayDate = session::SessionState.TodayText;
   SaveHighScores();
-  CenteredAt(5, Color::Yellow, "All Done With Daily Maintenance!!!");
+  DoneMessage(progress, "All Done With Daily Maintenance!!!");
 }
 
 // A new competition: every player reset, the month's leader rolled into the
 // standings, both bulletins rewritten with an empty table.
-void MonthlyPass() {
-  StartMessage("Performing Monthly Maintenance Activities... Please wait.");
+void MonthlyPass(Progress progress) {
+  StartMessage(progress, "Performing Monthly Maintenance Activities... Please wait.");
   LoadHighScores();
   players::MonthlyPlayerReset();
   CloseMonthScores();
   SaveHighScores();
-  RewriteBulletin(session::GameConfig.AsciiBulletin, BulletinKind::Ascii);
-  RewriteBulletin(session::GameConfig.AnsiBulletin, BulletinKind::Ansi);
-  CenteredAt(5, Color::Yellow, "All Done With Monthly Maintenance!!!");
+  RewriteBulletins();
+  DoneMessage(progress, "All Done With Monthly Maintenance!!!");
 }
 
 }  // namespace
@@ -73,15 +77,19 @@ void MonthlyPass() {
 // other has finished (a second monthly pass would wipe play recorded since).
 // A run that ends inside a pass leaves the date unchanged, and the next run
 // performs the whole pass again.
-void RunMaintenance() {
-  if (!DailyDue() && !MonthlyDue()) return;
+PassesDone RunMaintenance(Progress progress) {
+  PassesDone done;
+  if (!DailyDue() && !MonthlyDue()) return done;
   if (session::GameConfig.MultiNode) {
     LockStandings();
     LoadHighScores();
   }
-  if (DailyDue()) DailyPass();
-  if (MonthlyDue()) MonthlyPass();
+  done.daily = DailyDue();
+  if (done.daily) DailyPass(progress);
+  done.monthly = MonthlyDue();
+  if (done.monthly) MonthlyPass(progress);
   UnlockStandings();
+  return done;
 }
 
 void ShowCloseScreen() {

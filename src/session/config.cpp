@@ -35,15 +35,19 @@ bool BulletinPathValid(std::string_view path) {
   return support::FileFound(std::string(directory) + "*.*");
 }
 
-// A bad line ends the run with the error box; the lines after it are not read.
-[[noreturn]] void BadLine(support::SharedText& file, std::string_view message) {
+// A bad line: the file is closed, the lines after it are not read.
+std::optional<std::string_view> BadLine(support::SharedText& file, std::string_view message) {
   support::CloseShared(file);
-  FatalError(message);
+  return message;
 }
 
 }  // namespace
 
 void ReadGameConfig() {
+  if (const std::optional<std::string_view> bad = TryReadGameConfig()) FatalError(*bad);
+}
+
+std::optional<std::string_view> TryReadGameConfig() {
   support::SharedText file;
   OpenConfig(file);
   GameConfig.GamesPerDay = 0;
@@ -55,13 +59,13 @@ void ReadGameConfig() {
   for (int line = 1; line <= 5; ++line) support::SkipLine(file);
 
   GameConfig.AsciiBulletin = support::ReadLineText(file);
-  if (!BulletinPathValid(GameConfig.AsciiBulletin)) BadLine(file, "Config File Error! - ASCII Bulletin Name");
+  if (!BulletinPathValid(GameConfig.AsciiBulletin)) return BadLine(file, "Config File Error! - ASCII Bulletin Name");
 
   GameConfig.AnsiBulletin = support::ReadLineText(file);
-  if (!BulletinPathValid(GameConfig.AnsiBulletin)) BadLine(file, "Config File Error! - ANSI Bulletin Name");
+  if (!BulletinPathValid(GameConfig.AnsiBulletin)) return BadLine(file, "Config File Error! - ANSI Bulletin Name");
 
   GameConfig.GamesPerDayText = support::ReadLineText(file);
-  if (GameConfig.GamesPerDayText.empty()) BadLine(file, "Config File Error! - Questions Per Day");
+  if (GameConfig.GamesPerDayText.empty()) return BadLine(file, "Config File Error! - Questions Per Day");
   // 99 is the largest allowance a day can have. A negative number would
   // become a byte of over 200 games in the player record: it gives none. A
   // line that is no number is kept as written and allows none.
@@ -70,15 +74,15 @@ void ReadGameConfig() {
   if (games >= 100 || games < 0) GameConfig.GamesPerDayText = std::to_string(GameConfig.GamesPerDay);
 
   GameConfig.TotalExtraDays = support::TextToInt(support::ReadLineText(file));
-  if (GameConfig.TotalExtraDays == 0) BadLine(file, "Config File Error! - Total Extra Days");
+  if (GameConfig.TotalExtraDays == 0) return BadLine(file, "Config File Error! - Total Extra Days");
 
   GameConfig.ExtraStartDay = support::TextToInt(support::ReadLineText(file));
-  if (GameConfig.ExtraStartDay == 0) BadLine(file, "Config File Error! - Extra Start Day");
+  if (GameConfig.ExtraStartDay == 0) return BadLine(file, "Config File Error! - Extra Start Day");
 
   GameConfig.LogOn = false;
   GameConfig.DebugOn = false;
   const std::string logLine = support::ReadLineText(file);
-  if (logLine.empty()) BadLine(file, "Config File Error! - Log File");
+  if (logLine.empty()) return BadLine(file, "Config File Error! - Log File");
   if (support::CountWords(logLine) == 2) {
     GameConfig.LogOn = support::UpperCased(support::TakeWords(1, 1, logLine)) == "YES";
     GameConfig.DebugOn = support::UpperCased(support::TakeWords(2, 1, logLine)) == "DEBUG";
@@ -87,8 +91,9 @@ void ReadGameConfig() {
   }
 
   GameConfig.DonatedBy = support::ReadLineText(file);
-  if (GameConfig.DonatedBy.empty()) BadLine(file, "Config File Error! - Donated By");
+  if (GameConfig.DonatedBy.empty()) return BadLine(file, "Config File Error! - Donated By");
   support::CloseShared(file);
+  return std::nullopt;
 }
 
 void ReadMultiNodeSetting() {

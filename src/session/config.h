@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace session {
 
@@ -24,6 +26,9 @@ extern GameConfigRecord GameConfig;
 
 // Fills GameConfig from lines 6-12, or ends the program with the error box.
 void ReadGameConfig();
+// The same without the box: fills GameConfig and returns nothing, or returns
+// the message of the first bad line ("Config File Error! - ...").
+std::optional<std::string_view> TryReadGameConfig();
 
 // Multi-node mode: the 13th line of the configuration file is "MULTINODE".
 // Sets GameConfig.MultiNode; read at the start of a run, before lines 6-12.

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/line.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -131,22 +132,27 @@ void CheckFileSharing() {
   if (!platform::RecordLockingWorks()) FatalError("DOS Share must be installed for Multi-User Mode");
 }
 
-LockTaken TakeLock() {
+GameLock ClaimGameLock(std::string_view holder) {
   std::string record(kLockRecordSize, '\0');
-  const std::string& name = door::DoorSession.UserName;
-  const std::size_t length = std::min(name.size(), kLockNameSize);
+  const std::size_t length = std::min(holder.size(), kLockNameSize);
   record[0] = static_cast<char>(length);
-  record.replace(1, length, name.substr(0, length));
+  record.replace(1, length, holder.substr(0, length));
   std::string found;
-  switch (platform::ClaimLockFile(lockFile, kLockFile, record, found)) {
+  const platform::LockFileClaim claim = platform::ClaimLockFile(lockFile, kLockFile, record, found);
+  return {claim, HolderName(found)};
+}
+
+LockTaken TakeLock() {
+  const GameLock lock = ClaimGameLock(door::DoorSession.UserName);
+  switch (lock.claim) {
     case platform::LockFileClaim::Created:
       return {};
     case platform::LockFileClaim::TakenOver:
-      return {true, HolderName(found)};
+      return {true, lock.holder};
     case platform::LockFileClaim::Held:
       break;
   }
-  RefuseLocked(HolderName(found));
+  RefuseLocked(lock.holder);
 }
 
 void RefuseNoAnsi() {
@@ -164,6 +170,11 @@ void RefuseNoAnsi() {
 }
 
 void FatalError(std::string_view message) {
+  // With neither the sysop's terminal nor a caller's line (a sysop's tool on
+  // the command line, or a door that ends before its line is open) the box
+  // is seen by no one: the message goes to standard error as well.
+  if (!platform::HasSysopTerminal() && !platform::LineOpen())
+    platform::ConsoleMessage("qorkeno: " + std::string(message) + "\n");
   ApplyColor(Color::White, Color::Black);
   door::io::ClearScreen();
   door::io::Beep();

@@ -125,11 +125,8 @@ TEST(CrashRecovery, DiskFullAtTheFirstRunLeavesNoPlayerFile) {
 // saves the day and goes on.
 TEST(CrashRecovery, RecordHeldForASecondIsWaitedFor) {
   GameDir dir;
-  std::string config = dir.Read("QORKENO.CFG");
-  const std::size_t games = config.find("\r\n10\r\n");
-  ASSERT_NE(games, std::string::npos) << config;
-  config.replace(games, 6, "\r\n1\r\n");
-  dir.Write("QORKENO.CFG", config + "MULTINODE\r\n");
+  GamesADay(dir, 1, true);
+  if (HasFatalFailure()) return;
   Door door(LocalSession(dir));
   ReachMenu(door);
   if (HasFailure()) return;

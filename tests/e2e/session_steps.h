@@ -47,14 +47,18 @@ inline RunOptions LocalSession(const GameDir& dir, const std::string& date = kSe
   return options;
 }
 
-// The demo game directory with three games a day.
-inline void ThreeGamesADay(const GameDir& dir) {
+// The demo game directory with `games` games a day (instead of 10), in
+// multi-node mode when asked.
+inline void GamesADay(const GameDir& dir, int games, bool multiNode = false) {
   std::string config = dir.Read("QORKENO.CFG");
   const std::size_t at = config.find("\r\n10\r\n");
   ASSERT_NE(at, std::string::npos) << config;
-  config.replace(at, 6, "\r\n3\r\n");
-  dir.Write("QORKENO.CFG", config);
+  config.replace(at, 6, "\r\n" + std::to_string(games) + "\r\n");
+  dir.Write("QORKENO.CFG", multiNode ? config + "MULTINODE\r\n" : config);
 }
+
+// The demo game directory with three games a day.
+inline void ThreeGamesADay(const GameDir& dir) { GamesADay(dir, 3); }
 
 // The caller gives a name at the first prompt.
 inline void LogOn(Door& door, const std::string& name = "Jane Doe") {

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     scores::LoadHighScores();
     players::OpenPlayerFile();
-    scores::RunMaintenance();
+    scores::RunMaintenance(scores::Progress::OnScreen);
     players::FindPlayer("JOHN", "SMITH");
     s.GameNumber = 2;  // one game played
     scores::RefreshScores(scores::Refresh::RecordDayOfPlay);

@@ -563,4 +563,83 @@ TEST_F(PlayerFile, HeaderLockNestsAndIsHeldOnlyInMultiNodeMode) {
   EXPECT_TRUE(platform::LockRange(other.file, 0, kSize));
 }
 
+// The sysop's changes: a delete moves the last record into the gap (one
+// write, then the cut) and leaves every other record's bytes alone; setting
+// the money changes its four bytes only; a last record left twice by a delete
+// cut off in the middle is dropped, and nothing else is.
+TEST_F(PlayerFile, SysopDeleteAndMoneyChangeOnlyWhatTheyName) {
+  const PlayerRecord ann = NewPlayer("ANN", "LEE"), bob = NewPlayer("BOB", "", 0), cy = NewPlayer("CY", "DOE", 70);
+  std::string odd = Encoded(bob);
+  odd[5] = 'x';  // bytes after the name, kept as they are
+  WriteWholeFile("KENOUSER.DAT", HeaderBytes() + Encoded(ann) + odd + Encoded(cy));
+  OpenPlayerFile();
+  EXPECT_EQ(RecordsOf(KeyOf("bob", "")), std::vector<std::int32_t>{2});
+  EXPECT_EQ(RecordsOf(KeyOf("Ann", "Lee")), std::vector<std::int32_t>{1});
+  EXPECT_TRUE(RecordsOf(KeyOf("Ann", "")).empty());
+
+  SetPlayerMoney(2, -7);
+  std::string expected = HeaderBytes() + Encoded(ann) + odd + Encoded(cy);
+  expected.replace(2 * kSize + 40, 4, "\xF9\xFF\xFF\xFF", 4);
+  EXPECT_EQ(FileBytes(), expected);
+  EXPECT_EQ(ReadPlayer(2).totalMoney, -7);
+
+  DeletePlayer(1);
+  EXPECT_EQ(FileBytes(), HeaderBytes() + Encoded(cy) + expected.substr(2 * kSize, kSize));
+  DeletePlayer(2);  // the last record: only the cut
+  EXPECT_EQ(FileBytes(), HeaderBytes() + Encoded(cy));
+  EXPECT_FALSE(DropLeftoverCopy());
+
+  // A delete of ANN cut off after its write: CY at 1 and again at the end.
+  WriteWholeFile("KENOUSER.DAT", HeaderBytes() + Encoded(cy) + Encoded(bob) + Encoded(cy));
+  EXPECT_TRUE(DropLeftoverCopy());
+  EXPECT_EQ(FileBytes(), HeaderBytes() + Encoded(cy) + Encoded(bob));
+  // Two players of one name that differ are both kept.
+  PlayerRecord cy2 = cy;
+  cy2.totalMoney = 71;
+  WriteWholeFile("KENOUSER.DAT", HeaderBytes() + Encoded(cy) + Encoded(cy2));
+  EXPECT_FALSE(DropLeftoverCopy());
+  EXPECT_EQ(RecordsOf(KeyOf("CY", "DOE")), (std::vector<std::int32_t>{1, 2}));
+}
+
+// Multi-node mode: the sysop's tool on another node deletes a player while
+// this node's caller plays. The caller's saves find the caller wherever the
+// delete moved the record, and append the caller anew when the caller was
+// the one deleted; a save with nothing moved writes only the caller's record.
+TEST_F(PlayerFile, CallerIsFoundAgainAfterTheSysopMovedRecords) {
+  session::GameConfig.MultiNode = true;
+  OpenPlayerFile();
+  LogOn("JOHN SMITH");
+  LogOn("ANN LEE");
+  ASSERT_EQ(CurrentRecordNumber, 2);
+  Player.totalMoney = 300;
+  RecordMoney();
+  EXPECT_EQ(Decoded(FileBytes(), 2).totalMoney, 300);
+  EXPECT_EQ(Decoded(FileBytes(), 1).firstName, "JOHN");
+
+  // JOHN deleted elsewhere: ANN, the last record, moves to 1.
+  {
+    OtherNode other;
+    const std::string ann = FileBytes().substr(2 * kSize, kSize);
+    platform::WriteAt(other.file, kSize, ann.data(), ann.size());
+    platform::TruncateFile(other.file, 2 * kSize);
+  }
+  Player.totalMoney = 400;
+  RecordMoney();
+  EXPECT_EQ(CurrentRecordNumber, 1);
+  EXPECT_EQ(FileBytes().size(), 2 * kSize);
+  EXPECT_EQ(Decoded(FileBytes(), 1).totalMoney, 400);
+
+  // ANN herself deleted elsewhere: her next save appends her again.
+  {
+    OtherNode other;
+    platform::TruncateFile(other.file, kSize);
+  }
+  Player.totalMoney = 500;
+  RecordMoney();
+  EXPECT_EQ(CurrentRecordNumber, 1);
+  ASSERT_EQ(FileBytes().size(), 2 * kSize);
+  EXPECT_EQ(Decoded(FileBytes(), 1).firstName, "ANN");
+  EXPECT_EQ(Decoded(FileBytes(), 1).totalMoney, 500);
+}
+
 }  // namespace

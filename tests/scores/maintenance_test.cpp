@@ -94,7 +94,7 @@ TEST_F(Maintenance, DateCases) {
     LastRun(c.dayDate, c.monthDate);
     session::SessionState.TodayText = c.today;
     session::PrintAt(1, 3, Color::LightGray, Color::Black, "untouched");
-    RunMaintenance();
+    RunMaintenance(Progress::OnScreen);
     const HighScoreRecord stored = StoredScores();
     EXPECT_EQ(stored.dayDate, c.daily ? c.today : c.dayDate);
     EXPECT_EQ(stored.monthDate, c.monthly ? c.today : c.monthDate);
@@ -115,13 +115,13 @@ TEST_F(Maintenance, DateCases) {
 // The second run of a day finds nothing to do.
 TEST_F(Maintenance, TwoRunsOnOneDay) {
   LastRun("03/06/94", "03/01/94");
-  RunMaintenance();
+  RunMaintenance(Progress::OnScreen);
   EXPECT_EQ(StoredScores().dayDate, "03/07/94");
 
   LoadHighScores();  // the next run's start-up
   session::PrintAt(1, 3, Color::LightGray, Color::Black, "untouched");
   const std::string before = ReadWholeFile("HISCORE.DAT");
-  RunMaintenance();
+  RunMaintenance(Progress::OnScreen);
   EXPECT_EQ(Cells(3, 1, 9), "untouched");
   EXPECT_EQ(ReadWholeFile("HISCORE.DAT"), before);
 }
@@ -147,12 +147,12 @@ TEST_F(Maintenance, PassesOverThePlayersAndTheBulletins) {
   SaveHighScores();
 
   session::SessionState.TodayText = "03/31/94";  // not yet: nothing happens
-  RunMaintenance();
+  RunMaintenance(Progress::OnScreen);
   EXPECT_EQ(StoredPlayer(1).totalMoney, 0);
 
   LastRun("03/30/94", "03/01/94");
   session::SessionState.TodayText = "03/31/94";
-  RunMaintenance();
+  RunMaintenance(Progress::OnScreen);
   EXPECT_EQ(StoredPlayer(1).totalMoney, 100);
   EXPECT_EQ(StoredPlayer(2).totalMoney, 100);
   EXPECT_EQ(StoredPlayer(3).totalMoney, 3);
@@ -162,7 +162,7 @@ TEST_F(Maintenance, PassesOverThePlayersAndTheBulletins) {
 
   LoadHighScores();
   session::SessionState.TodayText = "04/01/94";
-  RunMaintenance();
+  RunMaintenance(Progress::OnScreen);
   for (int n = 1; n <= 4; ++n) {
     const players::PlayerRecord p = StoredPlayer(n);
     EXPECT_EQ(p.totalMoney, 100) << n;
@@ -206,7 +206,7 @@ TEST_F(Maintenance, MultiNodeDecidesAgainUnderTheLock) {
   session::SessionState.TodayText = "04/01/94";
 
   session::PrintAt(1, 3, Color::LightGray, Color::Black, "untouched");
-  RunMaintenance();
+  RunMaintenance(Progress::OnScreen);
   EXPECT_EQ(Cells(3, 1, 9), "untouched");
   EXPECT_EQ(StoredPlayer(1).totalMoney, 300);
   EXPECT_EQ(StoredPlayer(1).totalGames, 10);

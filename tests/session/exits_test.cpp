@@ -229,6 +229,14 @@ TEST_F(Exits, FatalErrorShowsTheBoxAndEndsWithTwo) {
   EXPECT_EQ(platform::Screen.row, 17);
 }
 
+TEST_F(Exits, FatalErrorSeenByNoOneIsWrittenToStandardError) {
+  std::string console;
+  platform::CaptureConsoleForTest(&console);
+  EXPECT_EQ(RunBody([](int, char**) { FatalError("Error trying to lock user record number: 0"); }), 2);
+  platform::CaptureConsoleForTest(nullptr);
+  EXPECT_EQ(console, "qorkeno: Error trying to lock user record number: 0\n");
+}
+
 TEST_F(Exits, FatalErrorKeepsTheMiddleOfALongMessage) {
   EXPECT_EQ(RunBody([](int, char**) { FatalError(std::string(10, '<') + std::string(54, 'm') + std::string(10, '>')); }), 2);
   EXPECT_EQ(Cells(11, 14, 54), std::string(54, 'm'));

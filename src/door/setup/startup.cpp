@@ -100,6 +100,9 @@ constexpr char kVersionText[] = "QOR Keno 1.0 (build " QORKENO_VERSION ")\n";
 
 constexpr char kHelpText[] =
     "Usage: qorkeno CONFIG [/L | IRQ]\n"
+    "       qorkeno CONFIG --maintenance\n"
+    "       qorkeno CONFIG --players [--json] | --scores [--json]\n"
+    "       qorkeno CONFIG --delete-player NAME | --set-money NAME AMOUNT\n"
     "       qorkeno --help | --version\n"
     "\n"
     "QOR Keno, a Keno door game for BBSes. Start it with the game directory as the\n"
@@ -111,6 +114,19 @@ constexpr char kHelpText[] =
     "             6-12 for the game, an optional line 13 MULTINODE\n"
     "  /L         local logon on this terminal: asks for a name, reads no drop file\n"
     "  IRQ        0-15: the IRQ of the caller's serial port instead of its own\n"
+    "\n"
+    "The sysop's tools (no drop file, no caller's line, no screen; output on\n"
+    "standard output, messages on standard error):\n"
+    "  --maintenance        the day's maintenance (and the month's when due), then\n"
+    "                       both bulletins written anew; for the nightly event\n"
+    "  --players [--json]   every player: money, days and games this month, last\n"
+    "                       day played, make-up days left\n"
+    "  --scores [--json]    this month's table, last month's and the all-time high\n"
+    "                       scorer, the jackpot\n"
+    "  --delete-player NAME remove the player the game finds for NAME (\"#N\" for\n"
+    "                       record N)\n"
+    "  --set-money NAME AMOUNT  set that player's money (-2147483648 to 2147483647)\n"
+    "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -127,7 +143,9 @@ constexpr char kHelpText[] =
     "  QORKENO_CHARSET=utf8  send UTF-8 to the caller instead of code page 437\n"
     "\n"
     "Exit status: 0 normal end, 1 game in use, 2 refused or error box, other: a\n"
-    "run-time error number.\n"
+    "run-time error number. The sysop's tools: 0 done, 1 a caller is in the game,\n"
+    "2 a bad command, configuration, name or amount, 3 a damaged file, 5 the game\n"
+    "directory cannot be written, other: a run-time error number.\n"
     "\n"
     "See the manual page qorkeno(6) for the configuration lines, the drop files\n"
     "and the sysop's keys.\n";
@@ -142,6 +160,8 @@ void PrepareLocalScreen() {
 }
 
 }  // namespace
+
+std::string FirstNameOf(std::string_view userName) { return std::string(userName.substr(0, userName.find(' '))); }
 
 std::string UpperText(std::string_view text) {
   std::string upper(text);
@@ -205,8 +225,7 @@ void DoorStartup() {
   platform::InstallSignalHandlers();
   ReadDoorConfig();
 
-  const std::size_t blank = DoorSession.UserName.find(' ');
-  DoorSession.FirstName = DoorSession.UserName.substr(0, blank);
+  DoorSession.FirstName = FirstNameOf(DoorSession.UserName);
 
   if (platform::ParamCount() >= 2) {
     const long irq = IrqParameter(platform::ParamStr(2));

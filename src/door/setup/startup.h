@@ -22,6 +22,9 @@ void AnswerVersionOrHelp();
 // any failure.
 void ReadDoorConfig();
 
+// The caller's first name: the user name up to its first blank.
+std::string FirstNameOf(std::string_view userName);
+
 // Upper-case copy (letters a-z only).
 std::string UpperText(std::string_view text);
 
