@@ -130,10 +130,10 @@ TEST_F(KeyInput, HomeTogglesTheKeyListAndOtherSysopKeysRestartTheWait) {
 TEST_F(KeyInput, MinutesOnAcrossMidnight) {
   DoorSession.StartTime = {23, 59, 30};
   platform::UseSettableClock(1994, 3, 8, 0, 0, 40);
-  EXPECT_EQ(door::io::MinutesOn(), 1);
-  EXPECT_EQ(door::io::MinutesLeft(), 59);
+  EXPECT_EQ(door::MinutesOn(), 1);
+  EXPECT_EQ(door::MinutesLeft(), 59);
   platform::UseSettableClock(1994, 3, 7, 23, 59, 59);
-  EXPECT_EQ(door::io::MinutesOn(), 0);
+  EXPECT_EQ(door::MinutesOn(), 0);
 }
 
 TEST_F(KeyInput, KeyWaitingLooksWithoutTaking) {

@@ -188,7 +188,7 @@ TEST_F(SerialLine, LineThatTakesNothingDropsTheByteAfterTheBudget) {
   EXPECT_EQ(platform::TakeLineOutput(), "ok");
 }
 
-TEST_F(SerialLine, XoffHoldsOutputWithoutTimeLimitUntilXonOrAnyByte) {
+TEST_F(SerialLine, XoffHoldsOutputUntilXonOrAnyByte) {
   OpenScripted();
   platform::PushLineInput("\x13");
   platform::PushLineInputAt(600000, "\x11");  // ten minutes later
@@ -202,6 +202,24 @@ TEST_F(SerialLine, XoffHoldsOutputWithoutTimeLimitUntilXonOrAnyByte) {
   EXPECT_EQ(Now(), 605000);
   EXPECT_EQ(platform::TakeLineOutput(), "b");
   EXPECT_EQ(TakeRing(), "z");  // the byte that ended it is the caller's key
+}
+
+// A caller who never sends XON holds the output only until the caller's time
+// is used up: then it goes on, and the next key wait ends the call with its
+// message, as a caller who never presses a key.
+TEST_F(SerialLine, XoffThatNeverEndsEndsWhenTheCallersTimeIsUp) {
+  DoorSession.TimeLimit = 2;
+  OpenScripted();
+  platform::PushLineInput("\x13");
+  SendText("abc");
+  EXPECT_EQ(Now(), 120000) << "held to the end of the second minute, not a moment more";
+  EXPECT_EQ(platform::TakeLineOutput(), "abc");
+  platform::PushLineInput("\x13");  // XOFF once more: it holds nothing now
+  const auto end = EndOf([] { ReadKey(); });
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_NE(platform::TakeLineOutput().find("Sorry, your time has expired!"), std::string::npos);
+  EXPECT_LE(Now(), 121000 + 1000) << "the message is followed by its one-second pause";
 }
 
 TEST_F(SerialLine, XoffThatNeverEndsEndsWhenTheCarrierDrops) {

@@ -46,4 +46,11 @@ extern DoorSessionRecord DoorSession;
 // a rate of 0 the caller sits at the sysop's keyboard and screen.
 bool CallerIsRemote();
 
+// The caller's time, from the start time and the limit of the drop file:
+// whole minutes on since the door started (across midnight too), minutes left
+// of the limit, and seconds until the minutes on next change (1-60).
+int MinutesOn();
+int MinutesLeft();
+long SecondsToNextMinute();
+
 }  // namespace door

@@ -68,11 +68,6 @@ const bool registered = platform::OnReset([] {
 });
 
 
-long StartSeconds() {
-  const StartTimeOfDay& t = DoorSession.StartTime;
-  return t.hour * 3600L + t.minute * 60L + t.second;
-}
-
 // CarrierDetect counts a SIGHUP from the line as carrier loss too.
 bool CarrierLost() { return !CarrierDetect(); }
 
@@ -199,7 +194,7 @@ Key ReadKey() {
 
       // Sleep until input, or until the next idle period or minute change.
       const long untilIdle = kIdlePeriod + 1 - support::SecondsSince(lastActivity, now);
-      const long untilMinute = 60 - support::SecondsSince(StartSeconds(), now) % 60;
+      const long untilMinute = SecondsToNextMinute();
       const long seconds = std::clamp(std::min(untilIdle, untilMinute), 1L, 60L);
       int ms = static_cast<int>(seconds * 1000);
       // A carrier that no hang-up announces is looked at every second.
@@ -261,8 +256,6 @@ std::size_t KeysArrived() {
   return platform::LocalKeysWaiting() + (CallerIsRemote() ? decoded + BytesArrived() : 0);
 }
 
-int MinutesOn() { return static_cast<int>(support::SecondsSince(StartSeconds(), platform::SecondsOfDay()) / 60); }
 
-int MinutesLeft() { return DoorSession.TimeLimit - MinutesOn(); }
 
 }  // namespace door::io

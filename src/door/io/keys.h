@@ -35,8 +35,6 @@ bool KeyWaiting();
 // ahead takes no more than these, so that keys that keep coming (a flood)
 // count as fresh ones.
 std::size_t KeysArrived();
-int MinutesOn();
-int MinutesLeft();
 
 // The call ends because the caller's line is gone: "Loss of Carrier
 // Detected!  Returning to BBS!" on both screens (row 23, yellow), exit code 0.

@@ -115,13 +115,19 @@ struct TickBudget {
   int Ms() const { return static_cast<int>(std::max(left, 0L) * kTickMs); }
 };
 
-// Blocks while the caller's XOFF holds output: no time limit, ends on XON or
-// any other byte, or when carrier drops. Only the line is watched, so a key
-// the sysop has typed meanwhile cannot make the wait spin.
+// Blocks while the caller's XOFF holds output: ends on XON or any other
+// byte, when carrier drops, or once the caller's time is used up (the output
+// then goes on, so that the next key wait ends the call with its message
+// instead of a caller who never sends XON keeping the node). Only the line
+// is watched, so a key the sysop has typed meanwhile cannot make the wait
+// spin; it wakes when the minutes left change.
 void WaitWhileXoff() {
   PumpLine();
-  while (Serial.xoffReceived && CarrierDetect()) {
-    platform::WaitLineReadable(platform::LineCarrierCheckMs());
+  while (Serial.xoffReceived && CarrierDetect() && door::MinutesLeft() >= 1) {
+    int ms = static_cast<int>(door::SecondsToNextMinute() * 1000);
+    const int carrierCheck = platform::LineCarrierCheckMs();
+    if (carrierCheck >= 0) ms = std::min(ms, carrierCheck);
+    platform::WaitLineReadable(ms);
     PumpLine();
   }
 }
@@ -188,10 +194,11 @@ bool XoffReceived() {
 }
 
 // One byte to the caller with the flow control of the transmit path: CTS
-// within the budget, the caller's XOFF without a time limit, then one write,
-// waiting within the same budget while the line cannot take it. A byte that
-// times out is dropped. Without carrier no wait holds the byte: it could
-// never arrive, and waiting for it would hold the door for two minutes a byte.
+// within the budget, the caller's XOFF until the caller's time is up, then
+// one write, waiting within the same budget while the line cannot take it. A
+// byte that times out is dropped. Without carrier no wait holds the byte: it
+// could never arrive, and waiting for it would hold the door for two minutes
+// a byte.
 void TransmitByte(std::uint8_t b) {
   if (!Serial.portOpen) return;
   TickBudget budget;

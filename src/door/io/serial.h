@@ -28,8 +28,8 @@ bool CarrierDetect();
 bool XoffReceived();
 // Hands one byte to the caller's line with SendByte's flow control: CTS and
 // the write within a budget of 2160 tick changes (the byte is dropped when it
-// is used up), the caller's XOFF without a time limit; never on a line
-// without carrier.
+// is used up), the caller's XOFF until the caller's time is used up; never on
+// a line without carrier.
 void TransmitByte(std::uint8_t b);
 
 }  // namespace door::io
