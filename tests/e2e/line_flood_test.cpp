@@ -1,8 +1,9 @@
 // A caller who floods the line, on a pseudo-terminal, a stdio socket and a
 // telnet socket: the time limit still ends the call on time, a hang-up ends it
 // at once, the sysop's F9 still ends the door, and a flood of XOFF holds the
-// output without the door spinning. The flood is a thread that writes as fast
-// as the line takes it while the test reads what the door sends.
+// output without the door spinning, but only until the caller's time is up.
+// The flood is a thread that writes as fast as the line takes it while the
+// test reads what the door sends.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -201,6 +202,27 @@ TEST(Flood, XoffWithoutXonHoldsTheOutput) {
     EXPECT_TRUE(CallerSees(door, caller, "[C]ontinue, [S]top, [N]onstop", 0)) << caller.screen().Text();
     caller.Hangup();
   }, askForHelpHeld);
+}
+
+// XOFF and nothing more, with one minute in the drop file and the clock ten
+// times fast: the output is held only until the caller's time is up, then it
+// goes on and the call ends as any call whose time is up.
+TEST(Flood, XoffWithoutXonHoldsTheOutputOnlyUntilTheTimeIsUp) {
+  GameDir dir;
+  OneMinuteLeft(dir);
+  if (HasFailure()) return;
+  Caller caller;
+  RunOptions options = InGameDir(dir, {"QORKENO.CFG"});
+  options.fakeDate = std::string(kSessionDate) + " x10";
+  options.env = {{"QORKENO_COM1", caller.slavePath()}};
+  Door door(options);
+  ReachTheMenu(door, caller);
+  if (HasFatalFailure()) return;
+  caller.Type("i\x13", &door);
+  const auto ended = [&] { return Received(caller).find("Sorry, your time has expired!") != std::string::npos; };
+  ASSERT_TRUE(WaitUntil(door, caller, ended, 20000)) << caller.screen().Text();
+  ExpectEnd(door, 0, &caller, kDeadlineMs);
+  EXPECT_FALSE(dir.Exists("QORKENO.USE"));
 }
 
 }  // namespace
