@@ -2,8 +2,8 @@
 // current directory (the game directory), made once and removed at the end,
 // files written from the fuzzer's bytes, the lowest free descriptor, to tell
 // that a run has left a file open, the files a run that ended left open
-// closed, as the system closes them at a program's end, and the check of a
-// target's rules.
+// closed, as the system closes them at a program's end, the check of a
+// target's rules, and the game set up for a caller's day of play.
 #pragma once
 
 #include <dirent.h>
@@ -19,6 +19,11 @@
 #include <iterator>
 #include <set>
 #include <string>
+
+#include "door/io/door_session.h"
+#include "platform/testing.h"
+#include "session/config.h"
+#include "session/state.h"
 
 namespace fuzzing {
 
@@ -93,6 +98,22 @@ inline std::set<int> OpenDescriptors() {
 inline void CloseOpenedSince(const std::set<int>& before) {
   for (int fd : OpenDescriptors())
     if (before.count(fd) == 0) ::close(fd);
+}
+
+// Every module's records reset, then the game's settings (ten games a day,
+// five make-up days after the 20th) and JOHN SMITH's day of play on
+// 03/07/94, as the player file and the standings see a run.
+inline void StartJohnsDay() {
+  platform::ResetForTest();
+  session::GameConfigRecord& config = session::GameConfig;
+  config.GamesPerDay = 10;
+  config.GamesPerDayText = "10";
+  config.TotalExtraDays = 5;
+  config.ExtraStartDay = 20;
+  session::SessionState.TodayText = "03/07/94";
+  session::SessionState.PlayDay = 7;
+  door::DoorSession.UserName = "JOHN SMITH";
+  door::DoorSession.FirstName = "JOHN";
 }
 
 }  // namespace fuzzing

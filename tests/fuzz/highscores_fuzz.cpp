@@ -37,19 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool pad = (data[0] & 2) == 0;
   const std::string before = fuzzing::Padded(data + 1, size - 1, pad, scores::kHighScoreRecordSize);
 
-  platform::ResetForTest();
-  session::GameConfigRecord& config = session::GameConfig;
-  config.AsciiBulletin = "BULLETIN.ASC";
-  config.AnsiBulletin = "BULLETIN.ANS";
-  config.GamesPerDay = 10;
-  config.GamesPerDayText = "10";
-  config.TotalExtraDays = 5;
-  config.ExtraStartDay = 20;
-  session::SessionStateRecord& s = session::SessionState;
-  s.TodayText = "03/07/94";
-  s.PlayDay = 7;
-  door::DoorSession.UserName = "JOHN SMITH";
-  door::DoorSession.FirstName = "JOHN";
+  fuzzing::StartJohnsDay();
+  session::GameConfig.AsciiBulletin = "BULLETIN.ASC";
+  session::GameConfig.AnsiBulletin = "BULLETIN.ANS";
   fuzzing::Put("HISCORE.DAT", before);
   std::filesystem::remove("KENOUSER.DAT");
   for (const char* bulletin : {"BULLETIN.ASC", "BULLETIN.ANS"}) {
@@ -66,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     players::OpenPlayerFile();
     scores::RunMaintenance(scores::Progress::OnScreen);
     players::FindPlayer("JOHN", "SMITH");
-    s.GameNumber = 2;  // one game played
+    session::SessionState.GameNumber = 2;  // one game played
     scores::RefreshScores(scores::Refresh::RecordDayOfPlay);
     players::ClosePlayerFile();
   } catch (const platform::ProgramEnd& end) {

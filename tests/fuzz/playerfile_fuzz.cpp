@@ -53,17 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string before = fuzzing::Padded(data + 1, size - 1, pad, 2 * kSize);
   size = before.size();
 
-  platform::ResetForTest();
-  session::GameConfig.GamesPerDay = 10;
-  session::GameConfig.GamesPerDayText = "10";
-  session::GameConfig.TotalExtraDays = 5;
-  session::GameConfig.ExtraStartDay = 20;
-  session::SessionStateRecord& s = session::SessionState;
+  fuzzing::StartJohnsDay();
   session::GameConfig.MultiNode = multiNode;
-  s.TodayText = "03/07/94";
-  s.PlayDay = 7;
-  door::DoorSession.UserName = "JOHN SMITH";
-  door::DoorSession.FirstName = "JOHN";
+  session::SessionStateRecord& s = session::SessionState;
   fuzzing::Put("KENOUSER.DAT", before);
 
   const int freeFd = fuzzing::LowestFreeFd();
