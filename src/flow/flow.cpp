@@ -5,6 +5,7 @@
 #include "door/io/detect.h"
 #include "door/io/door_session.h"
 #include "door/io/output.h"
+#include "door/setup/startup.h"
 #include "flow/screens.h"
 #include "keno/board.h"
 #include "keno/calendar.h"
@@ -89,7 +90,7 @@ void StartSession() {
   players::OpenPlayerFile();
   session::ReadGameConfig();
   scores::RunMaintenance(scores::Progress::OnScreen);
-  players::FindPlayer(door::DoorSession.FirstName, support::TakeWords(2, 1, door::DoorSession.UserName));
+  players::FindPlayer(door::DoorSession.FirstName, door::LastNameOf(door::DoorSession.UserName));
 
   TitleScreen();
   session::LogLine(false, support::RepeatChar(63, '-'));

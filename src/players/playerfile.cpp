@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "door/io/door_session.h"
+#include "door/setup/startup.h"
 #include "platform/clock.h"
 #include "platform/program.h"
 #include "platform/testing.h"
@@ -383,8 +384,9 @@ void FindPlayer(std::string_view first, std::string_view last) {
 void CreatePlayer() {
   const door::DoorSessionRecord& door = door::DoorSession;
   Player = PlayerRecord{};
-  Player.firstName = support::Bounded(support::UpperCased(door.FirstName), 10);
-  Player.lastName = support::Bounded(support::UpperCased(support::TakeWords(2, 1, door.UserName)), 15);
+  const PlayerKey key = KeyOf(door.FirstName, door::LastNameOf(door.UserName));
+  Player.firstName = key.first;
+  Player.lastName = key.last;
   Player.lastDateOn = support::Bounded(session::SessionState.TodayText, 8);
   SetStartingValues(Player);
   // The next whole record: a torn last record (from a write cut off by a

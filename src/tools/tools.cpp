@@ -112,7 +112,7 @@ std::int32_t RecordFor(const std::string& name) {
     return static_cast<std::int32_t>(n);
   }
   const std::vector<std::int32_t> found =
-      players::RecordsOf(players::KeyOf(door::FirstNameOf(name), support::TakeWords(2, 1, name)));
+      players::RecordsOf(players::KeyOf(door::FirstNameOf(name), door::LastNameOf(name)));
   if (found.empty()) Refuse(kBadInput, "no player matches " + Quoted(name) + "; nothing was changed");
   if (found.size() > 1) {
     std::string numbers;
@@ -208,10 +208,10 @@ void ChangePlayer(const Command& command) {
   Write(TerminalText(done) + "\n");
 }
 
-}  // namespace
-
 // The sub-command given where the configuration file's path belongs.
 bool SubCommandFirst() { return platform::ParamCount() >= 1 && IsSubCommand(platform::ParamStr(1)); }
+
+}  // namespace
 
 bool ToolRequested() { return tools::ToolRequested(ToolParams()) || SubCommandFirst(); }
 

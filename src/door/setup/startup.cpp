@@ -17,6 +17,7 @@
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "support/text.h"
 #include "support/textfile.h"
 
 namespace door {
@@ -162,6 +163,8 @@ void PrepareLocalScreen() {
 }  // namespace
 
 std::string FirstNameOf(std::string_view userName) { return std::string(userName.substr(0, userName.find(' '))); }
+
+std::string LastNameOf(std::string_view userName) { return support::TakeWords(2, 1, userName); }
 
 std::string UpperText(std::string_view text) {
   std::string upper(text);

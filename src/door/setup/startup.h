@@ -22,8 +22,10 @@ void AnswerVersionOrHelp();
 // any failure.
 void ReadDoorConfig();
 
-// The caller's first name: the user name up to its first blank.
+// The caller's first name: the user name up to its first blank. The last
+// name: the user name's second word on, as the player file keeps it.
 std::string FirstNameOf(std::string_view userName);
+std::string LastNameOf(std::string_view userName);
 
 // Upper-case copy (letters a-z only).
 std::string UpperText(std::string_view text);
