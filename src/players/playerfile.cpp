@@ -74,7 +74,24 @@ std::string GetText(const unsigned char* at, std::size_t max) {
   return std::string(reinterpret_cast<const char*>(at + 1), n);
 }
 
+// Money as the record keeps it: four bytes, low byte first.
+void PutMoney(unsigned char* at, std::int32_t money) {
+  const auto value = static_cast<std::uint32_t>(money);
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
 bool MultiNode() { return session::GameConfig.MultiNode; }
+
+// Where record n begins in the file.
+std::int64_t OffsetOf(std::int64_t n) { return n * kRecordSize; }
+
+// Record n's bytes read or written in one operation, without a lock.
+void ReadRecord(std::int64_t n, unsigned char bytes[kPlayerRecordSize]) {
+  platform::ReadAt(playerFile, OffsetOf(n), bytes, kPlayerRecordSize);
+}
+void WriteRecord(std::int64_t n, const unsigned char bytes[kPlayerRecordSize]) {
+  platform::WriteAt(playerFile, OffsetOf(n), bytes, kPlayerRecordSize);
+}
 
 // Whether the record's names are the key's, without regard to case.
 bool Matches(const unsigned char* bytes, const PlayerKey& key) {
@@ -116,7 +133,7 @@ void UnlockOrFail(std::int32_t n, std::int32_t count = 1) {
 // Reads records [first, first + count) into `block`.
 void ReadRecords(std::int64_t first, std::int64_t count, std::vector<unsigned char>& block) {
   block.resize(static_cast<std::size_t>(count * kRecordSize));
-  platform::ReadAt(playerFile, first * kRecordSize, block.data(), block.size());
+  platform::ReadAt(playerFile, OffsetOf(first), block.data(), block.size());
 }
 
 // Calls visit(n, bytes) for records 1 to N - 1, N being the number of whole
@@ -160,7 +177,7 @@ void ChangePlayers(Change change) {
       high = i;
     }
     if (low >= 0)
-      platform::WriteAt(playerFile, (first + low) * kRecordSize, block.data() + low * kRecordSize,
+      platform::WriteAt(playerFile, OffsetOf(first + low), block.data() + low * kRecordSize,
                         static_cast<std::size_t>((high - low + 1) * kRecordSize));
     if (MultiNode()) UnlockOrFail(n, static_cast<std::int32_t>(count));
   }
@@ -219,12 +236,11 @@ std::int32_t FirstRecordOf(const PlayerKey& key, PlayerRecord& record) {
 bool WriteIfStillCaller(std::int32_t n) {
   unsigned char bytes[kPlayerRecordSize];
   LockOrFail(n);
-  const bool still = n >= 1 && platform::TryReadAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes,
-                                                   sizeof bytes) == 0 &&
+  const bool still = n >= 1 && platform::TryReadAt(playerFile, OffsetOf(n), bytes, sizeof bytes) == 0 &&
                      Matches(bytes, KeyOf(Player.firstName, Player.lastName));
   if (still) {
     EncodePlayer(Player, bytes);
-    platform::WriteAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes, sizeof bytes);
+    WriteRecord(n, bytes);
   }
   UnlockOrFail(n);
   return still;
@@ -283,8 +299,7 @@ void EncodePlayer(const PlayerRecord& rec, unsigned char out[kPlayerRecordSize])
   const auto games = static_cast<std::uint16_t>(rec.totalGames);
   out[kTotalGames] = static_cast<unsigned char>(games & 0xFF);
   out[kTotalGames + 1] = static_cast<unsigned char>(games >> 8);
-  const auto money = static_cast<std::uint32_t>(rec.totalMoney);
-  for (int i = 0; i < 4; ++i) out[kTotalMoney + i] = static_cast<unsigned char>(money >> (8 * i));
+  PutMoney(out + kTotalMoney, rec.totalMoney);
   for (int d = 1; d <= 31; ++d) {
     out[kDays + 2 * (d - 1)] = rec.days[d].gamesLeft;
     out[kDays + 2 * (d - 1) + 1] = rec.days[d].played;
@@ -357,7 +372,7 @@ std::vector<std::int32_t> RecordsOf(const PlayerKey& key) {
 
 PlayerRecord ReadPlayer(std::int32_t n) {
   unsigned char bytes[kPlayerRecordSize];
-  platform::ReadAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes, sizeof bytes);
+  ReadRecord(n, bytes);
   return DecodePlayer(bytes);
 }
 
@@ -403,7 +418,7 @@ void WritePlayer(std::int32_t n) {
   if (MultiNode()) LockOrFail(n);
   // One write of the whole record at its own place: a write cut off by a
   // crash cannot reach the records beside it.
-  platform::WriteAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes, sizeof bytes);
+  WriteRecord(n, bytes);
   if (MultiNode()) UnlockOrFail(n);
 }
 
@@ -451,12 +466,12 @@ void DeletePlayer(std::int32_t n) {
       // then finds the caller moved.
       if (MultiNode()) LockOrFail(last);
       unsigned char bytes[kPlayerRecordSize];
-      platform::ReadAt(playerFile, static_cast<std::int64_t>(last) * kRecordSize, bytes, sizeof bytes);
-      platform::WriteAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize, bytes, sizeof bytes);
+      ReadRecord(last, bytes);
+      WriteRecord(n, bytes);
       // The copy is on the disk before the cut, so no crash loses the last player.
       platform::SyncFile(playerFile);
     }
-    platform::TruncateFile(playerFile, static_cast<std::int64_t>(last) * kRecordSize);
+    platform::TruncateFile(playerFile, OffsetOf(last));
     if (MultiNode()) {
       if (n != last) UnlockOrFail(last);
       UnlockOrFail(n);
@@ -467,10 +482,9 @@ void DeletePlayer(std::int32_t n) {
 
 void SetPlayerMoney(std::int32_t n, std::int32_t money) {
   unsigned char bytes[4];
-  const auto value = static_cast<std::uint32_t>(money);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  PutMoney(bytes, money);
   if (MultiNode()) LockOrFail(n);
-  platform::WriteAt(playerFile, static_cast<std::int64_t>(n) * kRecordSize + kTotalMoney, bytes, sizeof bytes);
+  platform::WriteAt(playerFile, OffsetOf(n) + kTotalMoney, bytes, sizeof bytes);
   if (MultiNode()) UnlockOrFail(n);
 }
 
@@ -480,26 +494,24 @@ bool DropLeftoverCopy() {
   bool dropped = false;
   if (last >= 2) {
     unsigned char copy[kPlayerRecordSize];
-    platform::ReadAt(playerFile, last * kRecordSize, copy, sizeof copy);
+    ReadRecord(last, copy);
     WalkPlayers([&](std::int32_t n, const unsigned char* bytes) {
       if (n >= last) return false;
       dropped = std::memcmp(bytes, copy, sizeof copy) == 0;
       return !dropped;
     });
-    if (dropped) platform::TruncateFile(playerFile, last * kRecordSize);
+    if (dropped) platform::TruncateFile(playerFile, OffsetOf(last));
   }
   UnlockPlayerHeader();
   return dropped;
 }
 
 bool LockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count) {
-  return platform::LockRange(f, static_cast<std::int64_t>(n) * kRecordSize,
-                             static_cast<std::int64_t>(count) * kRecordSize);
+  return platform::LockRange(f, OffsetOf(n), OffsetOf(count));
 }
 
 bool UnlockRecords(platform::DosFile& f, std::int32_t n, std::int32_t count) {
-  return platform::UnlockRange(f, static_cast<std::int64_t>(n) * kRecordSize,
-                               static_cast<std::int64_t>(count) * kRecordSize);
+  return platform::UnlockRange(f, OffsetOf(n), OffsetOf(count));
 }
 
 void ClosePlayerFile() { platform::CloseFile(playerFile); }
