@@ -18,11 +18,6 @@ std::string Dollars(std::int32_t money) {
   return text += session::CommaNumber(money);
 }
 
-// The player's name as the game joins it: first name, a blank, last name.
-std::string FullName(const players::PlayerRecord& p) {
-  return p.lastName.empty() ? p.firstName : p.firstName + " " + p.lastName;
-}
-
 // "name": value
 std::string Field(std::string_view name, std::string_view json) {
   std::string field(1, '"');
@@ -41,6 +36,10 @@ std::string Scorer(const std::string& name, std::int32_t money) {
 }
 
 }  // namespace
+
+std::string FullName(const players::PlayerRecord& p) {
+  return p.lastName.empty() ? p.firstName : p.firstName + " " + p.lastName;
+}
 
 std::string TerminalText(std::string_view cp437) {
   std::string out;

@@ -21,6 +21,10 @@ std::string TerminalText(std::string_view cp437);
 // UTF-8, with '"', '\' and the NUL byte escaped.
 std::string JsonString(std::string_view cp437);
 
+// The player's name as the game joins it: first name, a blank, last name
+// (CP437).
+std::string FullName(const players::PlayerRecord& player);
+
 // The player list: its head, one row per player, its foot. JSON rows are
 // joined with RowSeparator.
 std::string PlayersHead(Format format);

@@ -123,10 +123,6 @@ std::int32_t RecordFor(const std::string& name) {
   return found.front();
 }
 
-std::string NameOf(const players::PlayerRecord& p) {
-  return p.lastName.empty() ? p.firstName : p.firstName + " " + p.lastName;
-}
-
 void Maintenance() {
   if (CheckPlayerFile()) players::ClosePlayerFile();
   CheckScoreFile();
@@ -197,10 +193,10 @@ void ChangePlayer(const Command& command) {
   std::string done;
   if (command.verb == Verb::DeletePlayer) {
     players::DeletePlayer(n);
-    done = "Deleted " + NameOf(player) + " (record " + std::to_string(n) + ").";
+    done = "Deleted " + FullName(player) + " (record " + std::to_string(n) + ").";
   } else {
     players::SetPlayerMoney(n, command.amount);
-    done = NameOf(player) + " (record " + std::to_string(n) + "): money set to " + std::to_string(command.amount) +
+    done = FullName(player) + " (record " + std::to_string(n) + "): money set to " + std::to_string(command.amount) +
            " (was " + std::to_string(player.totalMoney) + ").";
   }
   players::UnlockPlayerHeader();
