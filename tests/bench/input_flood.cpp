@@ -106,10 +106,7 @@ class Strace {
 bool Measure(const char* line, Place place, Door& door, Caller& caller, pid_t pid, long bytes, bool strace) {
   const char* where = place == Place::Menu ? "menu" : "spot selection";
   const auto idle = [&] {
-    return WaitUntilBlockedInPoll(pid, [&] {
-      door.Poll();
-      caller.Pump();
-    }, 60000);
+    return WaitUntilBlockedInPoll(pid, [&] { return PumpBoth(door, caller); }, 60000);
   };
   if (!CallerSees(door, caller, "Press a key to continue", 23, 20000) ||
       !Press(door, caller, " ", "Please Choose P, H, I, or Q", 18) ||

@@ -229,11 +229,7 @@ bool EventShown(const Screen& s) {
 // output read) and no money event is showing.
 bool WaitForKeyWait(Door& door, Caller& caller) {
   for (int round = 0; round < 10; ++round) {
-    const auto pump = [&] {
-      door.Poll();
-      caller.Pump();
-    };
-    if (!WaitUntilBlockedInPoll(door.pid(), pump)) return false;
+    if (!WaitUntilIdle(door, caller)) return false;
     if (!EventShown(caller.screen())) return true;
     if (!WaitUntil(door, caller, [&] { return !EventShown(caller.screen()); })) return false;
   }

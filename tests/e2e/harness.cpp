@@ -434,7 +434,10 @@ void Door::HangUp() {
 void Door::Poll() { Pump(0); }
 
 bool Door::WaitUntilIdle(int ms) {
-  return running() && WaitUntilBlockedInPoll(pid_, [this] { Pump(0); }, ms);
+  return running() && WaitUntilBlockedInPoll(pid_, [this] {
+    Pump(0);
+    return bytesRead();
+  }, ms);
 }
 
 void Door::ReadFor(int ms) {
@@ -547,15 +550,19 @@ bool BlockedInPoll(pid_t pid) {
 
 }  // namespace
 
-bool WaitUntilBlockedInPoll(pid_t pid, const std::function<void()>& read, int ms) {
+bool WaitUntilBlockedInPoll(pid_t pid, const std::function<std::size_t()>& read, int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   int seen = 0;
+  std::size_t taken = read();
   while (std::chrono::steady_clock::now() < deadline) {
-    read();
-    seen = BlockedInPoll(pid) ? seen + 1 : 0;
+    const std::size_t now = read();
+    seen = BlockedInPoll(pid) && now == taken ? seen + 1 : 0;
+    taken = now;
     if (seen == 2) {
-      read();  // what it wrote before it blocked
-      return true;
+      const std::size_t last = read();  // what it wrote before it blocked
+      if (last == taken) return true;
+      seen = 0;
+      taken = last;
     }
     ::poll(nullptr, 0, 20);
   }
@@ -875,14 +882,14 @@ bool WaitUntil(Door& door, Caller& caller, const std::function<bool()>& done, in
   }
 }
 
+std::size_t PumpBoth(Door& door, Caller& caller) {
+  door.Poll();
+  caller.Pump();
+  return door.bytesRead() + caller.wire().size();
+}
+
 bool WaitUntilIdle(Door& door, Caller& caller, int ms) {
-  return WaitUntilBlockedInPoll(
-      door.pid(),
-      [&] {
-        door.Poll();
-        caller.Pump();
-      },
-      ms);
+  return WaitUntilBlockedInPoll(door.pid(), [&] { return PumpBoth(door, caller); }, ms);
 }
 
 bool CallerSees(Door& door, Caller& caller, std::string_view text, int row, int ms) {

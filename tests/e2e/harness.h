@@ -169,6 +169,8 @@ class Door {
   void ReadFor(int ms);
 
   const std::string& stderrText() const { return stderr_; }
+  // Every byte read from the program so far (its terminal and its standard error).
+  std::size_t bytesRead() const { return output_.size() + stderr_.size(); }
   pid_t pid() const { return pid_; }
   bool running() const { return !exitCode_.has_value(); }
   std::optional<int> exitCode() const { return exitCode_; }
@@ -292,6 +294,9 @@ std::pair<int, int> SocketPair();
 // Waits until `done` holds, reading what the door writes and the caller's
 // line; false at the deadline, or when the door has ended and `done` still fails.
 bool WaitUntil(Door& door, Caller& caller, const std::function<bool()>& done, int ms = kDeadlineMs);
+// Reads what the door has written to the sysop's terminal and to the caller;
+// the bytes taken from both in all.
+std::size_t PumpBoth(Door& door, Caller& caller);
 // Waits until the door waits for a key, with the output on both terminals
 // read (see WaitUntilBlockedInPoll).
 bool WaitUntilIdle(Door& door, Caller& caller, int ms = kDeadlineMs);
@@ -356,9 +361,12 @@ std::string RunCommand(const std::vector<std::string>& argv, int* status = nullp
 double ProcessCpuMs(pid_t pid);
 
 // Waits until the program run as pid sits blocked in poll() (its key
-// waits block there), seen twice in a row 20 ms apart, calling `read` meanwhile
-// to take its output; false at the deadline. A key sent after this is read by
-// the wait the program is in, not thrown away as type-ahead before it.
-bool WaitUntilBlockedInPoll(pid_t pid, const std::function<void()>& read, int ms = kDeadlineMs);
+// waits block there), seen twice in a row 20 ms apart with no output coming
+// in between, calling `read` meanwhile to take its output (it returns how
+// many bytes have been taken in all); false at the deadline. A program
+// blocked while its output still comes waits for its line to take more (a
+// socket full of one-byte writes), not for a key. A key sent after this is
+// read by the wait the program is in, not thrown away as type-ahead before it.
+bool WaitUntilBlockedInPoll(pid_t pid, const std::function<std::size_t()>& read, int ms = kDeadlineMs);
 
 }  // namespace e2e

@@ -43,10 +43,7 @@ const std::string& Received(const Caller& caller) { return caller.data(); }
 void ReachTheMenu(Door& door, Caller& caller) {
   ASSERT_TRUE(CallerSees(door, caller, "Press a key to continue", 23, 20000)) << caller.screen().Text();
   ASSERT_TRUE(Press(door, caller, " ", "Please Choose P, H, I, or Q", 18)) << caller.screen().Text();
-  ASSERT_TRUE(WaitUntilBlockedInPoll(door.pid(), [&] {
-    door.Poll();
-    caller.Pump();
-  })) << "the door does not wait at the menu";
+  ASSERT_TRUE(WaitUntilIdle(door, caller)) << "the door does not wait at the menu";
 }
 
 // ---------------------------------------------------------------------------
